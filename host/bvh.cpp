@@ -13,7 +13,7 @@ constexpr int kMaxDepth = 48;
 double component(Vec3 v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
 }  // namespace
 
-double hit_triangle(const Triangle& tri, Vec3 o, Vec3 d) {
+double hit_triangle(const Triangle& tri, Vec3 o, Vec3 d, double near) {
     const Vec3 e1 = tri.v[1] - tri.v[0], e2 = tri.v[2] - tri.v[0];
     const Vec3 p = cross(d, e2);
     const double det = dot(e1, p);
@@ -26,7 +26,7 @@ double hit_triangle(const Triangle& tri, Vec3 o, Vec3 d) {
     const double v = dot(d, q) * inv;
     if (v < 0 || u + v > 1) return -1;
     const double t = dot(e2, q) * inv;
-    return t >= 0 ? t : -1;
+    return t > near ? t : -1;
 }
 
 Bvh::Bvh(const std::vector<Triangle>& tris) {
@@ -87,7 +87,7 @@ uint32_t Bvh::build(const Boxes& lo_boxes, const Boxes& hi_boxes, std::vector<fl
     return index;
 }
 
-double Bvh::intersect(const std::vector<Triangle>& tris, Vec3 o, Vec3 d) const {
+double Bvh::intersect(const std::vector<Triangle>& tris, Vec3 o, Vec3 d, double near) const {
     if (nodes_.empty()) return -1;
     const double od[3] = {o.x, o.y, o.z};
     double inv[3];
@@ -115,7 +115,7 @@ double Bvh::intersect(const std::vector<Triangle>& tris, Vec3 o, Vec3 d) const {
         if (miss) continue;
         if (n.count > 0) {
             for (uint32_t i = n.first; i < n.first + n.count; ++i) {
-                const double t = hit_triangle(tris[order_[i]], o, d);
+                const double t = hit_triangle(tris[order_[i]], o, d, near);
                 if (t >= 0 && (best < 0 || t < best)) best = t;
             }
         } else {

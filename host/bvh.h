@@ -11,9 +11,9 @@ namespace host {
 class Bvh {
 public:
     explicit Bvh(const std::vector<Triangle>& triangles);
-    // The ray parameter t (origin + t * direction) of the nearest triangle hit with t >= 0, or
+    // The ray parameter t (origin + t * direction) of the nearest triangle hit with t > near, or
     // a negative value for a miss.
-    double intersect(const std::vector<Triangle>& triangles, Vec3 origin, Vec3 direction) const;
+    double intersect(const std::vector<Triangle>& triangles, Vec3 origin, Vec3 direction, double near) const;
     size_t node_count() const { return nodes_.size(); }
 
 private:
@@ -30,7 +30,7 @@ private:
                    int depth);
 };
 
-// Möller-Trumbore, both faces: t >= 0 of the hit, or a negative value.
-double hit_triangle(const Triangle& tri, Vec3 origin, Vec3 direction);
+// Möller-Trumbore, both faces: t > near of the hit, or a negative value.
+double hit_triangle(const Triangle& tri, Vec3 origin, Vec3 direction, double near);
 
 }  // namespace host

@@ -132,8 +132,9 @@ Vec3 Camera::to_local(Vec3 d) const {
 
 namespace {
 
-// The direction need not be of unit length: distances are in units of its length.
-double hit_sphere(Vec3 c, double r, Vec3 o, Vec3 d) {
+// The direction need not be of unit length: distances are in units of its length. Each
+// primitive reports its nearest surface beyond `near`, the origin's tolerance.
+double hit_sphere(Vec3 c, double r, Vec3 o, Vec3 d, double near) {
     const Vec3 oc = o - c;
     const double a = dot(d, d);
     const double b = dot(oc, d);
@@ -142,12 +143,12 @@ double hit_sphere(Vec3 c, double r, Vec3 o, Vec3 d) {
     if (disc < 0) return -1;
     const double s = std::sqrt(disc);
     const double t0 = (-b - s) / a, t1 = (-b + s) / a;
-    if (t0 >= 0) return t0;
-    if (t1 >= 0) return t1;
+    if (t0 > near) return t0;
+    if (t1 > near) return t1;
     return -1;
 }
 
-double hit_box(Vec3 lo, Vec3 hi, Vec3 o, Vec3 d) {
+double hit_box(Vec3 lo, Vec3 hi, Vec3 o, Vec3 d, double near) {
     double tmin = -std::numeric_limits<double>::infinity();
     double tmax = std::numeric_limits<double>::infinity();
     const double os[3] = {o.x, o.y, o.z}, ds[3] = {d.x, d.y, d.z};
@@ -163,8 +164,8 @@ double hit_box(Vec3 lo, Vec3 hi, Vec3 o, Vec3 d) {
         tmax = std::min(tmax, t2);
         if (tmin > tmax) return -1;
     }
-    if (tmin >= 0) return tmin;
-    if (tmax >= 0) return tmax;
+    if (tmin > near) return tmin;
+    if (tmax > near) return tmax;
     return -1;
 }
 
@@ -172,15 +173,15 @@ double hit_box(Vec3 lo, Vec3 hi, Vec3 o, Vec3 d) {
 
 namespace {
 
-double hit_object(const Object& ob, Vec3 o, Vec3 d) {
+double hit_object(const Object& ob, Vec3 o, Vec3 d, double near) {
     switch (ob.kind) {
-        case Object::Kind::Sphere: return hit_sphere(ob.center, ob.radius, o, d);
-        case Object::Kind::Box: return hit_box(ob.center - ob.half_size, ob.center + ob.half_size, o, d);
+        case Object::Kind::Sphere: return hit_sphere(ob.center, ob.radius, o, d, near);
+        case Object::Kind::Box: return hit_box(ob.center - ob.half_size, ob.center + ob.half_size, o, d, near);
         case Object::Kind::Mesh: {
-            if (ob.bvh) return ob.bvh->intersect(ob.triangles, o, d);
+            if (ob.bvh) return ob.bvh->intersect(ob.triangles, o, d, near);
             double best = -1;
             for (const auto& t : ob.triangles) {
-                const double h = hit_triangle(t, o, d);
+                const double h = hit_triangle(t, o, d, near);
                 if (h >= 0 && (best < 0 || h < best)) best = h;
             }
             return best;
@@ -191,8 +192,13 @@ double hit_object(const Object& ob, Vec3 o, Vec3 d) {
 
 }  // namespace
 
+double origin_tolerance(Vec3 o, Vec3 d) {
+    const double reach = 1e-9 + 1e-12 * std::max({std::fabs(o.x), std::fabs(o.y), std::fabs(o.z)});
+    return reach / length(d);
+}
+
 double Object::intersect(Vec3 o, Vec3 d) const {
-    const double t = hit_object(*this, o, d);
+    const double t = hit_object(*this, o, d, origin_tolerance(o, d));
     return t >= 0 && t < std::numeric_limits<double>::infinity() ? t : -1;
 }
 

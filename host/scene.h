@@ -102,11 +102,17 @@ struct Object {
     // The smallest axis-aligned box that holds the object.
     void bounds(Vec3& lo, Vec3& hi) const;
 
-    // The ray parameter t of the nearest surface point origin + t * direction with t >= 0, or a
-    // negative value for a miss (a hit beyond the reach of a double is a miss). With a unit
-    // direction t is the distance.
+    // The ray parameter t of the nearest surface point origin + t * direction in front of the
+    // origin, or a negative value for a miss (a hit beyond the reach of a double is a miss).
+    // With a unit direction t is the distance. A surface the ray starts on is not in front of
+    // it: hits within `origin_tolerance` of the origin are passed over for the next surface.
     double intersect(Vec3 origin, Vec3 direction) const;
 };
+
+// How near the origin a hit is taken for the surface the ray starts on, in units of the
+// direction: a nanometre, and a millionth of a millionth of the origin's largest coordinate
+// (thousands of times the rounding of a double there).
+double origin_tolerance(Vec3 origin, Vec3 direction);
 
 struct Viewport {
     std::string name;

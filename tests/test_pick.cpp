@@ -98,6 +98,30 @@ TEST_F(PickTest, RealIntersectionsWithSpheresBoxesAndMeshes) {
     EXPECT_EQ(h.scene.camera.focal_distance, 16.5);  // the box's face at z = 11.5
 }
 
+TEST_F(PickTest, ACameraStandingOnASurfaceSeesPastItFromItsOwnPlace) {
+    // The camera at (0, 0, -5) stands on a floor box, a floor mesh or the top of a large
+    // sphere. A ray that leaves the surface finds the ball beyond; one that goes into it finds
+    // the surface's far side (1 m below, or the sphere's 20 m diameter), never the origin.
+    const host::Vec3 at{0, 0, -5};
+    const struct {
+        host::Object floor;
+        double down;
+    } cases[] = {{host::make_box("floor", {0, -0.5, 0}, {10, 0.5, 10}), 1.0},
+                 {host::make_box_mesh("floor", {0, -0.5, 0}, {10, 0.5, 10}), 1.0},
+                 {host::make_sphere("floor", {0, -10, -5}, 10), 20.0},
+                 {host::make_box("floor", {0, -0.5 + 1e-13, 0}, {10, 0.5, 10}), 1.0}};  // rounding above
+    for (const auto& c : cases) {
+        h.scene.objects = {c.floor, host::make_sphere("ball", {0, 1, 3}, 1.0)};
+        h.scene.objects.back().build_acceleration();
+        h.scene.objects.front().build_acceleration();
+        h.scene.camera.position = at;
+        h.mouse_down(0, {0, 1 / std::sqrt(65.0), 8 / std::sqrt(65.0)});
+        EXPECT_NEAR(h.scene.camera.focal_distance, std::sqrt(65.0) - 1, 1e-6);  // as "%f" writes it
+        h.mouse_down(0, {0, -1, 0});
+        EXPECT_NEAR(h.scene.camera.focal_distance, c.down, 1e-6);
+    }
+}
+
 TEST_F(PickTest, TheAlternateButtonTestsObjectsButSetsNothing) {
     answer({{1, 2.0}});
     click_camera(8);

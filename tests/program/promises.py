@@ -54,6 +54,11 @@ def edge_scenes():
                     {"do": "drag_button", "control": "X", "values": [1000000000, -1000000000]}]
         scenes.append({"camera": camera, "objects": objects[: 1 + i % len(objects)] + [SPHERE | {"name": "Ball 2"}],
                        "viewports": vps, "session": session})
+    # A camera standing on a floor's top and on a sphere, clicking the ball past them.
+    for at, under in (([0, 0, -5], {"type": "box", "name": "Floor", "center": [0, -0.5, 0], "size": [20, 1, 20]}),
+                      ([0, 1, -5], {"type": "sphere", "name": "Rock", "center": [0, 0, -5], "radius": 1})):
+        scenes.append({"camera": {"position": at}, "objects": [under, SPHERE], "viewports": viewports[3],
+                       "session": [{"do": "click", "viewport": "Cam", "pixel": [319.5, 128.4]}]})
     return scenes
 
 
