@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/program/pictures/focus_map.h"
 #include "host/program/pictures/pictures.h"
 #include "host/program/session/camera_view.h"
 #include "png_read.h"
@@ -65,6 +66,34 @@ TEST(FocusMap, TheFocusMapShowsEachVisibleSurfaceInTheColourOfItsBlur) {
         EXPECT_EQ(attribute(top, "data-name=\"" + std::string(name) + "\"><", "fill"), fill) << name;
         EXPECT_EQ(attribute(top, "data-name=\"" + std::string(name) + "\"><", "stroke"), std::string(name) == "Hidden" ? "#9aa4aa" : fill);
     }
+}
+
+TEST(FocusMap, EachColourMeansOneBlurWhateverTheViewAndTheLegendShowsTheColoursDrawn) {
+    // Circles of confusion of 0.44, 1.5 and 5 px (ever wider camera views): blurs of 6, 10 and
+    // 40 px take the same colours in all three.
+    Sharpness s;
+    s.kind = Sharpness::Kind::Blur;
+    s.pixels_per_mm = 1;
+    std::vector<std::string> first;
+    for (double c : {0.44, 1.5, 5.0}) {
+        s.confusion_mm = c;
+        const auto scale = focus_scale(s);
+        EXPECT_EQ(scale[1].from_px, c);
+        std::vector<std::string> seen;
+        for (double px : {6.0, 10.0, 40.0})
+            for (size_t i = 1; i < scale.size(); ++i)
+                if (px <= scale[i].to_px || i + 1 == scale.size()) {
+                    seen.push_back(hex(scale[i].colour));
+                    break;
+                }
+        if (first.empty()) first = seen;
+        EXPECT_EQ(seen, first) << c;
+    }
+    // Focused nearer than the focal length: the one colour drawn is the one the legend shows.
+    s.kind = Sharpness::Kind::Unfocusable;
+    const auto scale = focus_scale(s);
+    ASSERT_EQ(scale.size(), 1u);
+    EXPECT_EQ(hex(focus_colour(scale, s, 3.0)), hex(scale[0].colour));
 }
 
 TEST(FocusMap, ARaisedCamerasClickedPointIsDrawnInsideTheSharpZone) {

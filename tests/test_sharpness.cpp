@@ -71,6 +71,10 @@ TEST(Sharpness, BlursByOneCircleOfConfusionAtEachLimitTheModuleDrawsAndByNoneAtT
     const StepRecord close = first_state(h, camera(0.036, 0.024, 50, 2.8, 0.04) + "}");
     EXPECT_EQ(close.sharpness.kind, Sharpness::Kind::Unfocusable);
     EXPECT_TRUE(std::isnan(close.sharpness.blur_mm(1)));
+    // The module still draws its marks, but the host states no limits, and says why.
+    EXPECT_TRUE(std::isfinite(close.marks.near_limit));
+    EXPECT_TRUE(std::isnan(close.optics.near_limit) && std::isnan(close.optics.far_limit) && std::isnan(close.optics.total));
+    EXPECT_NE(close.optics.limits_note.find("nearer than the focal length"), std::string::npos);
 }
 
 TEST(Sharpness, EachObjectsVisibleDistancesZoneAndBlurFollowItsGeometry) {

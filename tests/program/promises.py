@@ -77,6 +77,8 @@ def check_edges():
                 dof = step["depth_of_field"]
                 if dof["near_m"] is None and not dof["limits_note"]:
                     cp.fail(name, f"step {step['number']}: no near limit and no word why: {dof}")
+                if (dof["total_m"] or 0) < 0 or (dof["near_m"] or 0) > (dof["far_m"] or float("inf")):
+                    cp.fail(name, f"step {step['number']}: a depth of field inside out: {dof}")
         args = ["--scene", path] + (["--out", cp.host_path(os.path.join(d, f"out{i}"))] if i % 6 == 0 else ["--no-pictures"])
         status, text, err = cp.run(args, cwd=d)
         text = text.decode("utf-8", "replace")

@@ -158,6 +158,11 @@ std::string camera_picture(const Scene& scene, const StepRecord& rec, const Came
     std::vector<svg::LegendRow> rows;
     for (const FocusColour& c : focus_scale(rec.sharpness))
         rows.push_back({svg::Style{"focus-colour", "none", 0, "", hex(c.colour), 1, 0}, true, c.label});
+    if (rec.sharpness.kind == Sharpness::Kind::Blur)
+        rows.push_back({svg::Style{"note", "none", 0, "", "none", 0, 0}, false,
+                        "blur in pixels of the " + std::to_string(view.viewport().width) + " x " +
+                            std::to_string(view.viewport().height) +
+                            " camera view; each colour means the same blur in every picture of the run"});
     rows.push_back({svg::Style{"ground", "none", 0, "", hex({60, 60, 60}), 1, 0}, true,
                     "darker colours: the ground (y = 0), which no click can hit; dark grey: nothing"});
     for (auto& r : svg::mark_rows(rec, marks, where, height)) rows.push_back(r);

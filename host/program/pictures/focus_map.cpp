@@ -1,5 +1,6 @@
 #include "host/program/pictures/focus_map.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -13,12 +14,15 @@ namespace host {
 
 namespace {
 
-// Green for sharp; then from yellow through orange and red to purple as the blur grows.
+// Green for sharp; then from yellow through orange and red to purple as the blur grows, each
+// colour bound to one band of blur in pixels of the camera view, whatever the step's circle of
+// confusion: up to 1 px, 1 to 2, 2 to 4, ... and over 32.
 constexpr Rgb kSharp{64, 196, 96};
 constexpr Rgb kBlurred[] = {{236, 230, 90}, {244, 190, 64}, {242, 142, 52}, {232, 96, 44},
                             {214, 52, 60},  {176, 40, 110}, {120, 44, 160}};
-// Band edges in pixels of the camera view.
 constexpr double kEdges[] = {1, 2, 4, 8, 16, 32};
+// A camera focused nearer than its focal length forms no sharp image: a colour of its own.
+constexpr Rgb kNoImage{112, 100, 124};
 
 Rgb dim(Rgb c) { return {static_cast<uint8_t>(c.r * 9 / 20), static_cast<uint8_t>(c.g * 9 / 20), static_cast<uint8_t>(c.b * 9 / 20)}; }
 Rgb darker(Rgb c) { return {static_cast<uint8_t>(c.r / 3), static_cast<uint8_t>(c.g / 3), static_cast<uint8_t>(c.b / 3)}; }
@@ -33,25 +37,29 @@ std::string hex(Rgb c) {
 
 std::vector<FocusColour> focus_scale(const Sharpness& s) {
     const double inf = std::numeric_limits<double>::infinity();
-    const double c = s.kind == Sharpness::Kind::Blur ? s.confusion_mm * s.pixels_per_mm : inf;
+    if (s.kind == Sharpness::Kind::NoBlur) return {{kSharp, 0, inf, "sharp (f-stop 0: no blur)"}};
+    if (s.kind == Sharpness::Kind::Unfocusable)
+        return {{kNoImage, 0, inf, "no sharp image anywhere: focused nearer than the focal length"}};
+    const double c = s.confusion_mm * s.pixels_per_mm;
     std::vector<FocusColour> scale = {{kSharp, 0, c, "sharp (within the limits: blur up to " + blur_px_text(c) + ")"}};
-    if (s.kind != Sharpness::Kind::Blur) {
-        scale[0].label = s.kind == Sharpness::Kind::NoBlur ? "sharp (f-stop 0: no blur)" : "sharp";
-        return scale;
+    // The bands above the circle of confusion; one that begins below it begins at it.
+    double low = 0;
+    for (size_t band = 0; band < std::size(kBlurred); ++band) {
+        const double high = band < std::size(kEdges) ? kEdges[band] : inf;
+        if (high > c) {
+            const double from = std::max(low, c);
+            scale.push_back({kBlurred[band], from, high,
+                             std::isinf(high) ? "over " + blur_px_number(from) + " px blur"
+                             : from == 0      ? "up to " + blur_px_number(high) + " px blur"
+                                              : blur_px_number(from) + " to " + blur_px_number(high) + " px blur"});
+        }
+        low = high;
     }
-    double from = c;
-    size_t colour = 0;
-    for (double edge : kEdges) {
-        if (edge <= from) continue;
-        scale.push_back({kBlurred[colour++], from, edge, blur_px_number(from) + " to " + blur_px_number(edge) + " px blur"});
-        from = edge;
-    }
-    scale.push_back({kBlurred[colour], from, inf, "over " + blur_px_number(from) + " px blur"});
     return scale;
 }
 
 Rgb focus_colour(const std::vector<FocusColour>& scale, const Sharpness& s, double distance_m) {
-    if (s.kind == Sharpness::Kind::Unfocusable) return kBlurred[std::size(kBlurred) - 1];
+    if (s.kind == Sharpness::Kind::Unfocusable) return kNoImage;
     if (s.sharp(distance_m)) return scale.front().colour;
     const double b = s.blur_px(distance_m);
     for (size_t i = 1; i < scale.size(); ++i)

@@ -27,7 +27,11 @@ struct FocusColour {
 };
 
 // The scale for a step: sharp first (up to one circle of confusion), then bands of blur in
-// pixels that double each time, starting above the circle of confusion.
+// pixels that double each time, starting above the circle of confusion. Each colour stands for
+// the same band in every step and every picture (up to 1 px, 1 to 2, ... over 32), so that a
+// colour means one thing throughout a run; bands wholly within the limits are left out. With
+// f-stop 0 the one colour is sharp; focused nearer than the focal length, the one colour says
+// that no image is sharp.
 std::vector<FocusColour> focus_scale(const Sharpness& s);
 
 // The colour of a surface blurred by `blur_px` (sharp when within the limits).

@@ -11,7 +11,8 @@ double ground_radius(double r, double height) {
 
 bool sharp_ground(const StepRecord& rec, double height, double& inner, double& outer) {
     const Marks& m = rec.marks;
-    if (!std::isfinite(m.near_limit)) return false;
+    // Focused nearer than the focal length the marks stand for no sharp zone at all.
+    if (!std::isfinite(m.near_limit) || rec.sharpness.kind == Sharpness::Kind::Unfocusable) return false;
     const double far = std::isfinite(m.far_limit) ? m.far_limit : rec.optics.far_limit;
     if (std::isnan(far)) return false;
     outer = std::isinf(far) ? INFINITY : ground_radius(far, height);

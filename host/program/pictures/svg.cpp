@@ -209,10 +209,12 @@ std::vector<LegendRow> mark_rows(const StepRecord& rec, const std::vector<DrawnM
         outline.fill = "none";
         rows.push_back({outline, false, label});
     }
+    const Style none{"note", "none", 0, "", "none", 0, 0};
     if (std::isnan(k.far_limit) && !o.limits_note.empty()) {
-        const Style none{"note", "none", 0, "", "none", 0, 0};
         const std::string head = std::isnan(k.near_limit) ? "no limits drawn: " : "far limit at \xE2\x88\x9E, not drawn: ";
         rows.push_back({none, false, head + o.limits_short});
+    } else if (std::isnan(o.near_limit) && !o.limits_short.empty()) {
+        rows.push_back({none, false, "no depth of field: " + o.limits_short + " (the limits drawn are the module's)"});
     }
     return rows;
 }

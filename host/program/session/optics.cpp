@@ -24,6 +24,16 @@ DepthOfField depth_of_field(const Camera& camera, double time) {
     }
     const double h = f * f / blur_mm + f;
     d.hyperfocal = h / 1000.0;
+    if (!(s > f)) {
+        // The formulas give limits either side of the focus, the far one nearer than the near
+        // one; the module draws them so, but no point is sharp and there is no depth to state.
+        d.near_limit = d.far_limit = d.total = std::nan("");
+        d.limits_note = "focused at " + metres(d.focus) + ", at or nearer than the focal length (" + plain(f) +
+                        " mm): the lens forms no sharp image, so there are no near and far limits (the marks are "
+                        "drawn as the module computes them)";
+        d.limits_short = "focused nearer than the focal length, no sharp image";
+        return d;
+    }
     d.near_limit = h * s / (h + (s - f)) / 1000.0;
     const double far_den = h - (s - f);
     d.far_limit = far_den > 0 ? h * s / far_den / 1000.0 : inf;
