@@ -138,10 +138,12 @@ double hit_sphere(Vec3 c, double r, Vec3 o, Vec3 d, double near) {
     const Vec3 oc = o - c;
     const double a = dot(d, d);
     const double b = dot(oc, d);
-    const double cc = dot(oc, oc) - r * r;
-    const double disc = b * b - a * cc;
-    if (disc < 0) return -1;
-    const double s = std::sqrt(disc);
+    // The centre's distance from the ray's line, from the vector across rather than as a
+    // difference of squares, which loses the digits a far, small sphere needs.
+    const Vec3 across = oc - d * (b / a);
+    const double half_chord2 = r * r - dot(across, across);
+    if (half_chord2 < 0) return -1;
+    const double s = std::sqrt(half_chord2 * a);
     const double t0 = (-b - s) / a, t1 = (-b + s) / a;
     if (t0 > near) return t0;
     if (t1 > near) return t1;

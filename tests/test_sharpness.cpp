@@ -10,6 +10,7 @@
 #include "host/host.h"
 #include "host/program/input/scene_json.h"
 #include "host/program/session/player.h"
+#include "picture_reading.h"
 
 using namespace host;
 
@@ -109,4 +110,56 @@ TEST(Sharpness, EachObjectsVisibleDistancesZoneAndBlurFollowItsGeometry) {
     EXPECT_EQ(rec.objects[4].zone, ObjectFocus::Zone::Unseen);  // behind the wall
     EXPECT_EQ(rec.objects[5].zone, ObjectFocus::Zone::Unseen);  // behind the camera
     EXPECT_EQ(rec.objects[5].name, "Behind");
+}
+
+TEST(Sharpness, TinyDistantAndBarelySeenObjectsAreMeasuredAsTheirGeometrySays) {
+    // A 10 cm ball 100 m out and a 0.5 mm bead across a macro shot's near limit each fall
+    // between the view's samples; their nearest and farthest distances are their own
+    // geometry's (the point facing the camera, the outline), and the bead's least blur is at
+    // its outline.
+    struct Case {
+        std::string scene;
+        Vec3 centre;
+        double radius;
+    } cases[] = {{camera(0.036, 0.024, 50, 2.8, 5), {0.3, 1.2, 100}, 0.05},
+                 {camera(0.036, 0.024, 100, 2.8, 0.45), {0.0001, 1.0001, 0.4489}, 0.00025}};
+    for (const Case& c : cases) {
+        Host h;
+        const StepRecord rec = first_state(h, c.scene + ", \"objects\": [{\"type\": \"sphere\", \"name\": \"B\", \"center\": [" +
+                                                   std::to_string(c.centre.x) + ", " + std::to_string(c.centre.y) + ", " +
+                                                   std::to_string(c.centre.z) + "], \"radius\": " + std::to_string(c.radius) + "}]}");
+        const double d = length(c.centre - Vec3{0, 1, 0});
+        const double nearest = d - c.radius, outline = std::sqrt(d * d - c.radius * c.radius);
+        const ObjectFocus& o = rec.objects[0];
+        EXPECT_NEAR(o.nearest_m, nearest, 1e-9 * d) << c.scene;
+        EXPECT_NEAR(o.farthest_m, outline, 1e-5 * c.radius) << c.scene;
+        EXPECT_NEAR(o.blur_min_mm, std::min(rec.sharpness.blur_mm(nearest), rec.sharpness.blur_mm(outline)), 1e-3 * o.blur_min_mm);
+    }
+    // A 10 cm box 100 m out: its corner facing the camera exactly; and the same as a mesh,
+    // found by the rays cast over its footprint, within their spacing.
+    for (const Object& box : {make_box("B", {0.3, 1.2, 100}, {0.05, 0.05, 0.05}),
+                              make_box_mesh("B", {0.3, 1.2, 100}, {0.05, 0.05, 0.05})}) {
+        Host h;
+        std::vector<Step> steps;
+        std::string error;
+        ASSERT_TRUE(read_scene({"s", camera(0.036, 0.024, 50, 2.8, 5) + "}"}, ".", h.scene, steps, error));
+        h.scene.objects = {box};
+        h.scene.objects[0].build_acceleration();
+        ASSERT_TRUE(h.load(TAVERIN_MODULE_PATH, error, true) && h.activate() == 0);
+        const double corner = length(Vec3{0.25, 0.15, 99.95});
+        EXPECT_NEAR(Player(h).initial().objects[0].nearest_m, corner, box.kind == Object::Kind::Box ? 1e-9 : 1e-3);
+    }
+    // A backdrop seen only through a slit between two walls, narrower than the samples'
+    // spacing: the click through the slit hits it, and the step says it is in view.
+    Host h;
+    const auto recs = picture_test::play(
+        h, camera(0.036, 0.024, 50, 2.8, 5) + ", \"objects\": ["
+               "{\"type\": \"box\", \"name\": \"Left\", \"center\": [-4.50025, 1, 5], \"size\": [10.9995, 20, 0.00001]}, "
+               "{\"type\": \"box\", \"name\": \"Right\", \"center\": [5.50025, 1, 5], \"size\": [8.9995, 20, 0.00001]}, "
+               "{\"type\": \"box\", \"name\": \"Backdrop\", \"center\": [0, 1, 20], \"size\": [20, 20, 0.1]}], "
+               "\"session\": [{\"do\": \"click\", \"viewport\": \"Camera View\", \"pixel\": [497.28, 239.5]}]}");
+    ASSERT_EQ(recs[1].ray.object, "Backdrop");
+    EXPECT_EQ(recs[0].objects[2].zone, ObjectFocus::Zone::Unseen);
+    EXPECT_NE(recs[1].objects[2].zone, ObjectFocus::Zone::Unseen);
+    EXPECT_EQ(recs[1].objects[2].nearest_m, recs[1].ray.distance);
 }

@@ -6,21 +6,16 @@
 
 namespace host {
 
-namespace {
-
 // The samples an object can cover: the rectangle of columns and rows holding the projection of
 // its bounding box, or every sample when part of the box lies behind the camera (where a
 // projection means nothing). Conservative: a ray that hits the object passes through its box.
-struct Span {
-    int c0, c1, r0, r1;  // inclusive
-};
-
-Span span_of(const Object& o, const Camera& cam, const Viewport& vp, int columns, int rows) {
-    const Span all{0, columns - 1, 0, rows - 1};
+CameraView::Span CameraView::span_of(const Object& o, const Camera& cam) const {
+    const int columns = columns_, rows = rows_;
+    const Span all{0, columns - 1, 0, rows - 1, 0, static_cast<double>(columns), 0, static_cast<double>(rows)};
     Vec3 lo, hi;
     o.bounds(lo, hi);
     const double half_w = cam.film_width * 1000.0 / 2.0;
-    const double aspect = static_cast<double>(vp.height) / vp.width;
+    const double aspect = static_cast<double>(viewport_.height) / viewport_.width;
     double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
     for (int i = 0; i < 8; ++i) {
         const Vec3 corner{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
@@ -37,13 +32,13 @@ Span span_of(const Object& o, const Camera& cam, const Viewport& vp, int columns
     auto row = [&](double s) { return (1.0 - s) / 2.0 * rows - 0.5; };
     auto clamp = [](double v, int n) { return static_cast<int>(std::clamp(v, -1.0, static_cast<double>(n))); };
     Span s{clamp(std::floor(column(x0)) - 1, columns), clamp(std::ceil(column(x1)) + 1, columns),
-           clamp(std::floor(row(y1)) - 1, rows), clamp(std::ceil(row(y0)) + 1, rows)};
+           clamp(std::floor(row(y1)) - 1, rows), clamp(std::ceil(row(y0)) + 1, rows),
+           std::clamp(column(x0) + 0.5, 0.0, double(columns)), std::clamp(column(x1) + 0.5, 0.0, double(columns)),
+           std::clamp(row(y1) + 0.5, 0.0, double(rows)), std::clamp(row(y0) + 0.5, 0.0, double(rows))};
     s.c0 = std::max(s.c0, 0), s.r0 = std::max(s.r0, 0);
     s.c1 = std::min(s.c1, columns - 1), s.r1 = std::min(s.r1, rows - 1);
     return s;
 }
-
-}  // namespace
 
 Viewport camera_viewport(const Scene& scene) {
     for (const Viewport& v : scene.viewports)
@@ -82,9 +77,11 @@ CameraView::CameraView(const Scene& scene, const Viewport& vp, int columns, int 
             const double t = d.y != 0 ? -cam.position.y / d.y : -1;
             if (t > 0 && std::isfinite(t)) s = {kGround, t};
         }
+    std::vector<Span> spans;
+    spans.reserve(scene.objects.size());
     for (size_t i = 0; i < scene.objects.size(); ++i) {
         const Object& o = scene.objects[i];
-        const Span span = span_of(o, cam, vp, columns, rows);
+        const Span span = spans.emplace_back(span_of(o, cam));
         for (int r = span.r0; r <= span.r1; ++r)
             for (int c = span.c0; c <= span.c1; ++c) {
                 const size_t k = static_cast<size_t>(r) * columns + c;
@@ -94,13 +91,23 @@ CameraView::CameraView(const Scene& scene, const Viewport& vp, int columns, int 
                     s = {static_cast<int32_t>(i), t};
             }
     }
-    for (const Sample& s : samples_) {
-        if (s.surface < 0) continue;
-        Seen& seen = seen_[static_cast<size_t>(s.surface)];
-        seen.nearest = seen.samples ? std::min(seen.nearest, s.distance) : s.distance;
-        seen.farthest = seen.samples ? std::max(seen.farthest, s.distance) : s.distance;
-        ++seen.samples;
-    }
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const Sample& s = at(c, r);
+            if (s.surface < 0) continue;
+            see(static_cast<size_t>(s.surface), s.distance, c + 0.5, r + 0.5);
+            ++seen_[static_cast<size_t>(s.surface)].samples;
+        }
+    refine(scene, spans);
+}
+
+void CameraView::see(size_t i, double distance, double u, double v) {
+    if (i >= seen_.size()) return;
+    Seen& seen = seen_[i];
+    seen.nearest = seen.points ? std::min(seen.nearest, distance) : distance;
+    seen.farthest = seen.points ? std::max(seen.farthest, distance) : distance;
+    if (!seen.points) seen.u = u, seen.v = v;
+    ++seen.points;
 }
 
 }  // namespace host

@@ -26,11 +26,13 @@ public:
         int32_t surface = kNothing;  // the object's index, kGround or kNothing
         double distance = 0;         // along the ray, in metres
     };
-    // The visible surface of one object over all samples: nearest and farthest distance (NaN
-    // when no sample sees it).
+    // The visible surface of one object: its nearest and farthest distance (NaN when nothing
+    // of it is seen), over the samples and the points found by `refine` (visible_range.cpp).
     struct Seen {
         double nearest, farthest;
-        size_t samples = 0;
+        size_t samples = 0;  // of the map
+        size_t points = 0;   // every visible point found, samples included
+        double u = 0, v = 0; // where one of those points shows, in samples from the top left
     };
 
     // Casts a ray through the centre of each of `columns` x `rows` samples spread evenly over
@@ -46,7 +48,21 @@ public:
     const Sample& at(int column, int row) const { return samples_[static_cast<size_t>(row) * columns_ + column]; }
     const std::vector<Seen>& seen() const { return seen_; }
 
+    // Adds a point of object `i` at `distance`, found by some other ray (the click's).
+    void see(size_t i, double distance, double u, double v);
+
 private:
+    // The samples an object can cover (inclusive; empty when c0 > c1 or r0 > r1), and the
+    // rectangle its bounding box projects to, in samples from the top left, within the view.
+    struct Span {
+        int c0, c1, r0, r1;
+        double u0, u1, v0, v1;
+    };
+    Span span_of(const Object& o, const Camera& cam) const;
+    // Finds what the samples miss: small objects, and the points of each sphere and box
+    // nearest the camera and on its outline (visible_range.cpp).
+    void refine(const Scene& scene, const std::vector<Span>& spans);
+
     Viewport viewport_;
     int columns_, rows_;
     std::vector<Sample> samples_;

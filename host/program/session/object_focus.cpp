@@ -12,7 +12,7 @@ std::vector<ObjectFocus> object_focus(const Scene& scene, const CameraView& view
         ObjectFocus o;
         o.object = i;
         o.name = scene.objects[i].name;
-        if (seen.samples == 0) {
+        if (seen.points == 0) {
             out.push_back(o);
             continue;
         }

@@ -13,12 +13,14 @@ RayRecord cast(const Scene& scene, Vec3 origin, Vec3 direction) {
     r.origin = origin;
     r.direction = direction;
     const Vec3 d = normalized(direction);
-    for (const Object& o : scene.objects) {
+    for (size_t i = 0; i < scene.objects.size(); ++i) {
+        const Object& o = scene.objects[i];
         const double t = o.intersect(origin, d);
         if (t >= 0 && (!r.hit || t < r.distance)) {
             r.hit = true;
             r.distance = t;
             r.object = o.name;
+            r.object_index = i;
             r.point = origin + d * t;
         }
     }
@@ -177,6 +179,12 @@ StepRecord Player::play(const Step& s, size_t number) {
     for (size_t i = 0; i < 6; ++i)
         if (!(rec.fields[i] == before[i]) && !(std::isnan(rec.fields[i]) && std::isnan(before[i])))
             rec.changed.emplace_back(kPanelFields[i].name);
+    // What the click hit the camera sees, however small it is beside the view's samples.
+    if (rec.has_ray && rec.ray.hit) {
+        const Viewport& v = scene.viewports[static_cast<size_t>(s.viewport_index)];
+        view_.see(rec.ray.object_index, rec.ray.distance, (s.px + 0.5) / v.width * view_.columns(),
+                  (s.py + 0.5) / v.height * view_.rows());
+    }
     collect(h, rec);
     describe_focus(rec);
     return rec;

@@ -19,6 +19,7 @@ struct RayRecord {
     Vec3 origin, direction;
     bool hit = false;
     std::string object;
+    size_t object_index = 0;
     double distance = 0;  // along the unit direction, m
     Vec3 point;
 };
