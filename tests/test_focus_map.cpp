@@ -52,11 +52,12 @@ TEST(FocusMap, TheFocusMapShowsEachVisibleSurfaceInTheColourOfItsBlur) {
     // Each label on its object: the near wall fills the picture's left half, the far one its right.
     const std::vector<std::string> labels = elements(cam, "data-box=\"");
     ASSERT_EQ(labels.size(), 2u);
-    for (size_t i = 0; i < 2; ++i) {
-        std::istringstream in(labels[i].substr(labels[i].find("data-box=\"") + 10));
+    for (const char* name : {">Near:", ">Far:"}) {
+        const size_t box = cam.rfind("data-box=\"", cam.find(name));
+        std::istringstream in(cam.substr(box + 10));
         double x0, y0, x1;
         in >> x0 >> y0 >> x1;
-        EXPECT_NEAR((x0 + x1) / 2, i ? 675 : 225, 1) << labels[i];
+        EXPECT_NEAR((x0 + x1) / 2, name[1] == 'F' ? 675 : 225, 10) << name;  // the middle, to a few samples
     }
     // The top view fills each object in the colour of its least blur and outlines it in that of
     // its most; one the camera does not see stays grey.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/program/input/demo_scene.h"
 #include "host/program/pictures/labels.h"
 #include "host/program/pictures/pictures.h"
 #include "host/program/pictures/svg.h"
@@ -72,6 +73,51 @@ TEST(Labels, EachLabelTakesTheFirstFreePlaceOutFromItsAnchor) {
     EXPECT_NEAR(second->y0, 58, 1e-9);
 }
 
+namespace {
+
+// Every label of a camera picture covers no sample of another object: on its own object, or
+// beside it on the ground or the sky. The legend's lines fit the picture.
+void expect_labels_on_their_objects(const Host& h, const std::string& picture) {
+    const CameraView view(h.scene, camera_viewport(h.scene));
+    const double w = number_of(picture, "width"), vh = number_of(elements(picture, "class=\"view\"").at(0), "height");
+    for (const std::string& e : elements(picture, "class=\"label\" data-box=\"")) {
+        std::istringstream in(e.substr(e.find("data-box=\"") + 10));
+        Box b{};
+        in >> b.x0 >> b.y0 >> b.x1 >> b.y1;
+        const size_t at = picture.find(e), text = picture.find("middle\">", at) + 8;
+        const std::string name = picture.substr(text, picture.find(':', text) - text);
+        int32_t own = -1;
+        for (size_t i = 0; i < h.scene.objects.size(); ++i)
+            if (h.scene.objects[i].name == name) own = static_cast<int32_t>(i);
+        ASSERT_GE(own, 0) << name;
+        for (int r = static_cast<int>(b.y0 / vh * view.rows()); r < std::min(view.rows(), static_cast<int>(b.y1 / vh * view.rows()) + 1); ++r)
+            for (int c = static_cast<int>(b.x0 / w * view.columns()); c < std::min(view.columns(), static_cast<int>(b.x1 / w * view.columns()) + 1); ++c)
+                ASSERT_TRUE(view.at(c, r).surface < 0 || view.at(c, r).surface == own) << name << " over object " << view.at(c, r).surface;
+    }
+    for (const std::string& e : elements(picture, "<text x=\"42\"")) {
+        const size_t at = picture.find(e) + e.size();
+        EXPECT_LE(42 + 7.0 * static_cast<double>(picture.find("</text>", at) - at), w) << picture.substr(at, 80);
+    }
+}
+
+}  // namespace
+
+TEST(Labels, EachLabelStandsOnItsOwnObjectOrBesideItAndNeverOnAnother) {
+    // The demo, each step; a row of spheres seen along the row, each hiding part of the next.
+    {
+        Host demo;
+        const auto steps = play(demo, demo_scene_json());
+        for (const StepRecord& rec : steps) expect_labels_on_their_objects(demo, camera_view(demo, rec));
+    }
+    std::string row;
+    for (int i = 0; i < 8; ++i)
+        row += std::string(i ? ", " : "") + "{\"type\": \"sphere\", \"name\": \"Ball " + std::to_string(i) +
+               "\", \"center\": [" + std::to_string(0.4 * i) + ", 1, " + std::to_string(4 + 1.5 * i) + "], \"radius\": 0.4}";
+    Host h;
+    const auto recs = play(h, "{\"camera\": {\"position\": [-1, 1, -1]}, \"objects\": [" + row + "]}");
+    expect_labels_on_their_objects(h, camera_view(h, recs[0]));
+}
+
 TEST(Labels, LabelsKeepClearOfOneAnotherTheCameraTheRayAndTheTitle) {
     // Thirty objects crowded together around a click: every label placed is clear of the
     // others and of what a picture must keep clear; the ones with no room are in the legend.
@@ -83,6 +129,7 @@ TEST(Labels, LabelsKeepClearOfOneAnotherTheCameraTheRayAndTheTitle) {
                    "], \"radius\": 0.1}";
     const auto recs = play(h, "{\"camera\": {\"position\": [0, 1, -1]}, \"objects\": [" + objects +
                               "], \"session\": [{\"do\": \"click\", \"viewport\": \"Camera View\", \"pixel\": [319.5, 239.5]}]}");
+    expect_labels_on_their_objects(h, camera_view(h, recs[1]));
     for (const std::string& picture : {camera_view(h, recs[1]), top_picture(h.scene, recs[1])}) {
         std::vector<Box> boxes;
         for (const std::string& e : elements(picture, "data-box=\"")) {

@@ -182,7 +182,8 @@ TEST(Pictures, TheCameraViewShowsEachWorldPointWhereTheCameraSeesIt) {
     const auto focus = polyline_points(cam, "mark focus");
     ASSERT_GT(focus.size(), 100u);
     const DrawnMark& m = recs[3].drawn.front();
-    // ...and follow one another round it half a degree apart.
+    // ...and follow one another round it half a degree apart (whole steps of it where an
+    // object hides the ground).
     const double half_degree = 3.141592653589793 / 360;
     double last = NAN;
     size_t steps = 0;
@@ -195,8 +196,10 @@ TEST(Pictures, TheCameraViewShowsEachWorldPointWhereTheCameraSeesIt) {
         const Vec3 g = h.scene.camera.position + d * (-h.scene.camera.position.y / d.y);
         EXPECT_NEAR(length(g - m.center), m.radius, 0.02 * m.radius) << x << ", " << y;
         const double angle = std::atan2(g.z - m.center.z, g.x - m.center.x);
-        if (std::fabs(std::remainder(angle - last, 2 * 3.141592653589793)) < 10 * half_degree) {
-            EXPECT_NEAR(std::fabs(std::remainder(angle - last, 2 * 3.141592653589793)), half_degree, 0.1 * half_degree);
+        const double step = std::fabs(std::remainder(angle - last, 2 * 3.141592653589793)) / half_degree;
+        if (step < 10) {
+            EXPECT_GE(step, 0.9);
+            EXPECT_NEAR(step, std::round(step), 0.1);
             ++steps;
         }
         last = angle;

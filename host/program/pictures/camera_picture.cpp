@@ -9,6 +9,7 @@
 #include "host/program/pictures/labels.h"
 #include "host/program/pictures/pictures.h"
 #include "host/program/pictures/svg.h"
+#include "host/program/pictures/view_labels.h"
 #include "host/program/text/focus_words.h"
 
 namespace host {
@@ -38,9 +39,30 @@ struct Projector {
     bool inside(double px, double py) const { return px >= 0 && px <= width && py >= 0 && py <= height; }
 };
 
+// Whether the camera sees the ground point `p`, which the picture shows at (x, y): no object
+// stands in front of it.
+bool ground_seen(const Scene& scene, const CameraView& view, const Projector& pr, Vec3 p, double x, double y) {
+    const int c = std::min(view.columns() - 1, static_cast<int>(x / pr.width * view.columns()));
+    const int row = std::min(view.rows() - 1, static_cast<int>(y / pr.height * view.rows()));
+    const CameraView::Sample& s = view.at(c, row);
+    const double reach = length(p - scene.camera.position);
+    if (s.surface >= 0 && s.distance < reach) return false;
+    if (s.surface != CameraView::kGround || s.distance >= 0.97 * reach) return true;
+    // The sample's ray meets the ground well short of the point: near an object's edge, or near
+    // the horizon where a sample spans a long stretch of ground. The point's own ray decides.
+    const Vec3 d = normalized(p - scene.camera.position);
+    for (const Object& o : scene.objects) {
+        const double t = o.intersect(scene.camera.position, d);
+        if (t >= 0 && t < reach * (1 - 1e-9)) return false;
+    }
+    return true;
+}
+
 // A mark's circle on the ground (radius `r` about the point below the camera) as polylines of
-// its parts in front of the camera; `visible` tells whether any of it is in the picture.
-std::string ground_circle(const Projector& pr, const DrawnMark& m, double r, bool& visible) {
+// its parts in front of the camera where the view shows the ground (not across an object that
+// stands in front of it); `visible` tells whether any of it is in the picture.
+std::string ground_circle(const Scene& scene, const Projector& pr, const CameraView& view, const DrawnMark& m, double r,
+                          bool& visible) {
     std::string out, pts;
     visible = false;
     svg::Style outline = svg::style_of(m);
@@ -57,9 +79,15 @@ std::string ground_circle(const Projector& pr, const DrawnMark& m, double r, boo
     for (int i = 0; i <= 720; ++i) {
         const double a = 2 * kPi * i / 720;
         double x, y;
-        if (pr.project({m.center.x + r * std::sin(a), 0.0, m.center.z + r * std::cos(a)}, x, y)) {
-            pts += num(x) + "," + num(y) + " ";
-            visible = visible || pr.inside(x, y);
+        const Vec3 p{m.center.x + r * std::sin(a), 0.0, m.center.z + r * std::cos(a)};
+        if (pr.project(p, x, y)) {
+            const bool inside = pr.inside(x, y);
+            visible = visible || inside;
+            if (!inside || ground_seen(scene, view, pr, p, x, y)) {
+                pts += num(x) + "," + num(y) + " ";
+                continue;
+            }
+            flush();
         } else {
             flush();
         }
@@ -84,27 +112,6 @@ bool ground_within(const Scene& scene, const Viewport& vp, double r) {
     return false;
 }
 
-// Where each object shows in the view: the centre of its samples, in picture coordinates.
-struct Anchor {
-    double x = 0, y = 0;
-    size_t samples = 0;
-};
-std::vector<Anchor> anchors(const CameraView& view, size_t objects, double w, double h) {
-    std::vector<Anchor> out(objects);
-    for (int r = 0; r < view.rows(); ++r)
-        for (int c = 0; c < view.columns(); ++c) {
-            const int32_t o = view.at(c, r).surface;
-            if (o < 0 || static_cast<size_t>(o) >= objects) continue;
-            Anchor& a = out[static_cast<size_t>(o)];
-            a.x += (c + 0.5) / view.columns() * w;
-            a.y += (r + 0.5) / view.rows() * h;
-            ++a.samples;
-        }
-    for (Anchor& a : out)
-        if (a.samples) a.x /= static_cast<double>(a.samples), a.y /= static_cast<double>(a.samples);
-    return out;
-}
-
 }  // namespace
 
 std::string camera_picture(const Scene& scene, const StepRecord& rec, const CameraView& view) {
@@ -123,7 +130,7 @@ std::string camera_picture(const Scene& scene, const StepRecord& rec, const Came
             continue;
         }
         bool visible = false;
-        view_svg += ground_circle(pr, m, r, visible);
+        view_svg += ground_circle(scene, pr, view, m, r, visible);
         where.push_back(visible                         ? svg::MarkPlace::Shown
                         : ground_within(scene, view.viewport(), r) ? svg::MarkPlace::AllAround
                                                          : svg::MarkPlace::Outside);
@@ -143,17 +150,11 @@ std::string camera_picture(const Scene& scene, const StepRecord& rec, const Came
             placer.keep_clear({hx - 7, hy - 7, hx + 7, hy + 7});
         }
     }
-    std::string unplaced;
-    const auto at = anchors(view, rec.objects.size(), w, h);
-    for (const ObjectFocus& o : rec.objects) {
-        if (o.zone == ObjectFocus::Zone::Unseen) continue;
-        const std::string text = o.name + ": " + verdict(o);
-        const Anchor& a = at[o.object];
-        if (const auto box = placer.place(a.x, a.y, text, svg::kLabelFont))
-            view_svg += svg::label(*box, text, "label");
-        else
-            unplaced += (unplaced.empty() ? "" : "; ") + text;
-    }
+    std::vector<ObjectLabel> labels;
+    for (const ObjectFocus& o : rec.objects)
+        if (o.zone != ObjectFocus::Zone::Unseen) labels.push_back({o.object, o.name + ": " + verdict(o)});
+    std::vector<std::string> unplaced;
+    view_svg += view_labels(view, labels, w, h, placer, unplaced);
 
     std::vector<svg::LegendRow> rows;
     for (const FocusColour& c : focus_scale(rec.sharpness))

@@ -52,6 +52,12 @@ bool LabelPlacer::free(const Box& b) const {
     return true;
 }
 
+bool LabelPlacer::take(const Box& b) {
+    if (!free(b)) return false;
+    boxes_.push_back(b);
+    return true;
+}
+
 std::optional<Box> LabelPlacer::place(double x, double y, const std::string& text, double font_size) {
     const Box at = text_box(x, y, text, font_size);
     const double w = at.x1 - at.x0, h = at.y1 - at.y0;

@@ -29,9 +29,11 @@ public:
     // A free place for `text` near (x, y): the box it takes (its centre is where to write it),
     // or nothing.
     std::optional<Box> place(double x, double y, const std::string& text, double font_size);
+    // Takes `b` when it is free; whether it was.
+    bool take(const Box& b);
+    bool free(const Box& b) const;
 
 private:
-    bool free(const Box& b) const;
     struct Segment {
         double x0, y0, x1, y1, width;
     };

@@ -220,8 +220,8 @@ std::vector<LegendRow> mark_rows(const StepRecord& rec, const std::vector<DrawnM
 }
 
 std::string picture(double w, double h, const std::string& title, const std::string& view, bool page_coordinates,
-                    std::vector<LegendRow> rows, const std::string& unplaced, const StepRecord& rec) {
-    if (!unplaced.empty()) rows.push_back({Style{"note", "none", 0, "", "none", 0, 0}, false, "also: " + unplaced});
+                    std::vector<LegendRow> rows, const std::vector<std::string>& unplaced, const StepRecord& rec) {
+    for (const std::string& line : wrapped_list("also: ", unplaced, w)) rows.push_back({Style{"note", "none", 0, "", "none", 0, 0}, false, line});
     for (auto& r : step_notes(rec)) rows.push_back(r);
     const double legend_h = legend_height(rows);
     Document doc(w, kTitleBand + h + legend_h, title);
@@ -233,6 +233,28 @@ std::string picture(double w, double h, const std::string& title, const std::str
                "\" fill=\"#1e1e1e\"/>\n";
     doc << legend(rows, kTitleBand + h);
     return doc.finish();
+}
+
+std::vector<std::string> wrapped_list(const std::string& head, const std::vector<std::string>& items, double width) {
+    // The legend's text is 12 pixels high and starts 42 in: about 7 pixels a character.
+    const size_t per_line = static_cast<size_t>(std::max(20.0, (width - 52) / 7));
+    constexpr size_t kMostLines = 12;
+    std::vector<std::string> lines;
+    std::string line = head;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const std::string item = items[i] + (i + 1 < items.size() ? "; " : "");
+        if (utf8_length(line) + utf8_length(item) > per_line && utf8_length(line) > utf8_length(head)) {
+            if (lines.size() + 1 == kMostLines) {
+                lines.push_back(line + "and " + std::to_string(items.size() - i) + " more (the transcript lists every object)");
+                return lines;
+            }
+            lines.push_back(line);
+            line = std::string(utf8_length(head), ' ');
+        }
+        line += item;
+    }
+    if (!items.empty()) lines.push_back(line);
+    return lines;
 }
 
 std::vector<LegendRow> step_notes(const StepRecord& rec) {

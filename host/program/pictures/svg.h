@@ -103,10 +103,14 @@ std::vector<LegendRow> mark_rows(const StepRecord& rec, const std::vector<DrawnM
 // in its own coordinates or (with `page_coordinates`) in the page's; and its legend: `rows`, then
 // the labels that found no place in the view (`unplaced`) and the step's notes.
 std::string picture(double w, double h, const std::string& title, const std::string& view, bool page_coordinates,
-                    std::vector<LegendRow> rows, const std::string& unplaced, const StepRecord& rec);
+                    std::vector<LegendRow> rows, const std::vector<std::string>& unplaced, const StepRecord& rec);
 
 // The notes every picture of a step carries: whether depth of field is on, and for a look-only
 // click that the focus was left unchanged.
 std::vector<LegendRow> step_notes(const StepRecord& rec);
+
+// `head` and then `items`, separated by "; ", as lines that fit a legend `width` pixels wide; at
+// most twelve, the last saying how many items did not fit.
+std::vector<std::string> wrapped_list(const std::string& head, const std::vector<std::string>& items, double width);
 
 }  // namespace host::svg

@@ -326,7 +326,7 @@ std::string top_picture(const Scene& scene, const StepRecord& rec) {
             "\" stroke=\"#e53\" stroke-width=\"3\"/></g>\n";
     placer.keep_clear(cx, cy, cx + fwd.x * fl, cy - fwd.z * fl, 4);
     if (const auto box = placer.place(cx, cy + 16, "camera", svg::kLabelFont)) view += svg::label(*box, "camera", "label camera-label");
-    std::string unplaced;
+    std::vector<std::string> unplaced;
     for (const ObjectFocus& o : rec.objects) {
         const Object& ob = scene.objects[o.object];
         Vec3 lo, hi;
@@ -335,7 +335,7 @@ std::string top_picture(const Scene& scene, const StepRecord& rec) {
         if (const auto box = placer.place(f.X((lo.x + hi.x) / 2), f.Y((lo.z + hi.z) / 2), text, svg::kLabelFont))
             view += svg::label(*box, text, "label");
         else
-            unplaced += (unplaced.empty() ? "" : "; ") + text;
+            unplaced.push_back(text);
     }
     view += enlarged;
     view += svg::scale_bar(bar_x, bar_y, step * f.s, step);
