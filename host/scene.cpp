@@ -8,30 +8,9 @@
 
 namespace host {
 
-double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 cross(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double length(Vec3 a) { return std::sqrt(dot(a, a)); }
-Vec3 normalized(Vec3 a) {
-    const double n = length(a);
-    return n > 0 ? a * (1.0 / n) : a;
-}
-
-Envelope::Envelope(const Envelope& other) {
-    for (const auto& k : other.keys) keys.push_back(std::make_unique<Key>(*k));
-}
-
-Envelope& Envelope::operator=(const Envelope& other) {
-    if (this != &other) {
-        Envelope copy(other);
-        keys = std::move(copy.keys);
-    }
-    return *this;
-}
-
 Channel::Channel(const Channel& other)
-    : name(other.name), envelope(other.envelope ? std::make_unique<Envelope>(*other.envelope) : nullptr) {}
+    : name(other.name), envelope(other.envelope ? std::make_unique<Envelope>(*other.envelope) : nullptr),
+      low(other.low), high(other.high) {}
 
 Channel& Channel::operator=(const Channel& other) {
     if (this != &other) {
@@ -41,73 +20,44 @@ Channel& Channel::operator=(const Channel& other) {
     return *this;
 }
 
-namespace {
-
-// The first key later than `time`.
-template <typename Keys>
-auto first_after(Keys& keys, double time) {
-    return std::upper_bound(keys.begin(), keys.end(), time, [](double t, const auto& k) { return t < k->time; });
-}
-
-}  // namespace
-
-Key* Envelope::find(double time) {
-    const auto it = first_after(keys, time);
-    return it != keys.begin() && (*(it - 1))->time == time ? (it - 1)->get() : nullptr;
-}
-
-Key* Envelope::create(double time, double value) {
-    auto key = std::make_unique<Key>(Key{time, value});
-    Key* raw = key.get();
-    keys.insert(first_after(keys, time), std::move(key));
-    return raw;
-}
-
-void Envelope::append(double time, double value) { keys.push_back(std::make_unique<Key>(Key{time, value})); }
-
-bool Envelope::evaluate(double time, double& value) const {
-    if (keys.empty()) return false;
-    const auto it = first_after(keys, time);
-    if (it == keys.begin()) {
-        value = keys.front()->value;
-        return true;
-    }
-    const Key& a = **(it - 1);
-    if (it == keys.end() || a.time == time) {
-        value = a.value;
-        return true;
-    }
-    const Key& b = **it;
-    const double span = b.time - a.time;
-    value = a.value + (b.value - a.value) * (time - a.time) / span;
-    return true;
-}
-
 void Camera::add_standard_channels(bool with_focal_envelope) {
     for (const char* n : {"Position.X", "Position.Y", "Position.Z", "Rotation.H", "Rotation.P",
                           "Rotation.B"})
         channels.push_back(Channel{n, std::make_unique<Envelope>()});
-    if (with_focal_envelope) channels.push_back(Channel{"FocalDistance", std::make_unique<Envelope>()});
+    if (with_focal_envelope) {
+        // The lens focuses no nearer than a micrometre: a spline through keys that swings
+        // below that (to 0, or behind the camera) between them stops there.
+        channels.push_back(Channel{"FocalDistance", std::make_unique<Envelope>()});
+        channels.back().low = 1e-6;
+        channels.back().high = 1e9;
+    }
+}
+
+Channel* Camera::channel(const char* name) {
+    for (auto& c : channels)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+const Channel* Camera::channel(const char* name) const {
+    for (const auto& c : channels)
+        if (c.name == name) return &c;
+    return nullptr;
 }
 
 Envelope* Camera::focal_envelope() {
-    for (auto& c : channels)
-        if (c.name == "FocalDistance" && c.envelope) return c.envelope.get();
-    return nullptr;
+    Channel* c = channel("FocalDistance");
+    return c ? c->envelope.get() : nullptr;
 }
 
 const Envelope* Camera::focal_envelope() const {
-    for (const auto& c : channels)
-        if (c.name == "FocalDistance" && c.envelope) return c.envelope.get();
-    return nullptr;
+    const Channel* c = channel("FocalDistance");
+    return c ? c->envelope.get() : nullptr;
 }
 
 double Camera::focal_distance_at(double time) const {
-    for (auto& c : channels) {
-        double v = 0;
-        if (c.name == "FocalDistance" && c.envelope && c.envelope->evaluate(time, v)) return v;
-    }
-    return focal_distance;
+    const Channel* c = channel("FocalDistance");
+    return c ? c->at(time, focal_distance) : focal_distance;
 }
 
 Vec3 Camera::to_world(Vec3 d) const {
@@ -175,10 +125,12 @@ double hit_box(Vec3 lo, Vec3 hi, Vec3 o, Vec3 d, double near) {
 
 namespace {
 
+// The ray in the object's own coordinates (the parameter t is the same in both).
 double hit_object(const Object& ob, Vec3 o, Vec3 d, double near) {
     switch (ob.kind) {
-        case Object::Kind::Sphere: return hit_sphere(ob.center, ob.radius, o, d, near);
-        case Object::Kind::Box: return hit_box(ob.center - ob.half_size, ob.center + ob.half_size, o, d, near);
+        case Object::Kind::Null: return -1;
+        case Object::Kind::Sphere: return hit_sphere({}, ob.radius, o, d, near);
+        case Object::Kind::Box: return hit_box(ob.half_size * -1.0, ob.half_size, o, d, near);
         case Object::Kind::Mesh: {
             if (ob.bvh) return ob.bvh->intersect(ob.triangles, o, d, near);
             double best = -1;
@@ -200,7 +152,9 @@ double origin_tolerance(Vec3 o, Vec3 d) {
 }
 
 double Object::intersect(Vec3 o, Vec3 d) const {
-    const double t = hit_object(*this, o, d, origin_tolerance(o, d));
+    const double near = origin_tolerance(o, d);
+    const double t = placed ? hit_object(*this, local.point(o), local.vector(d), near)
+                            : hit_object(*this, o - center + pivot, d, near);
     return t >= 0 && t < std::numeric_limits<double>::infinity() ? t : -1;
 }
 
@@ -222,24 +176,39 @@ Vec3 Scene::pixel_ray(const Viewport& vp, double px, double py) const {
 }
 
 void Object::bounds(Vec3& lo, Vec3& hi) const {
+    Vec3 a, b;  // in its own coordinates
     switch (kind) {
+        case Kind::Null:
+            lo = hi = world_point(pivot);
+            return;
         case Kind::Sphere:
-            lo = center - Vec3{radius, radius, radius};
-            hi = center + Vec3{radius, radius, radius};
-            return;
+            a = {-radius, -radius, -radius}, b = {radius, radius, radius};
+            break;
         case Kind::Box:
-            lo = center - half_size;
-            hi = center + half_size;
-            return;
+            a = half_size * -1.0, b = half_size;
+            break;
         case Kind::Mesh:
-            lo = {INFINITY, INFINITY, INFINITY};
-            hi = {-INFINITY, -INFINITY, -INFINITY};
+            a = {INFINITY, INFINITY, INFINITY};
+            b = {-INFINITY, -INFINITY, -INFINITY};
             for (const Triangle& t : triangles)
                 for (const Vec3& v : t.v) {
-                    lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
-                    hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+                    a = {std::min(a.x, v.x), std::min(a.y, v.y), std::min(a.z, v.z)};
+                    b = {std::max(b.x, v.x), std::max(b.y, v.y), std::max(b.z, v.z)};
                 }
-            return;
+            if (triangles.empty()) a = b = {};
+            break;
+    }
+    if (!placed) {
+        lo = a + center - pivot, hi = b + center - pivot;
+        return;
+    }
+    // The corners of its own box, in the world.
+    lo = {INFINITY, INFINITY, INFINITY};
+    hi = {-INFINITY, -INFINITY, -INFINITY};
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 p = world.point({(i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z});
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
 }
 
@@ -271,8 +240,7 @@ Object make_box_mesh(const std::string& name, Vec3 c, Vec3 h) {
     o.name = name;
     o.center = c;
     Vec3 p[8];
-    for (int i = 0; i < 8; ++i)
-        p[i] = {c.x + ((i & 1) ? h.x : -h.x), c.y + ((i & 2) ? h.y : -h.y), c.z + ((i & 4) ? h.z : -h.z)};
+    for (int i = 0; i < 8; ++i) p[i] = {(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z};
     const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
                              {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
     for (auto& f : faces) {

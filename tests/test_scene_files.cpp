@@ -68,7 +68,7 @@ TEST(SceneFile, EveryRefusalNamesThePlaceAndTheReason) {
         {"{\"objects\": [{\"type\": \"sphere\", \"center\": [0, 0, 0]}]}", "s.json:1:14: /objects/0: a sphere needs \"radius\""},
         {"{\"objects\": [{\"type\": \"box\", \"center\": [0, 0, 0], \"size\": [1, 0, 1]}]}",
          "s.json:1:63: /objects/0/size/1: must be at least 0.000001 m"},
-        {"{\"objects\": [{\"type\": \"cone\"}]}", "s.json:1:23: /objects/0/type: unknown object type \"cone\" (sphere, box or mesh)"},
+        {"{\"objects\": [{\"type\": \"cone\"}]}", "s.json:1:23: /objects/0/type: unknown object type \"cone\" (sphere, box, mesh or null)"},
         {"{\"objects\": [{\"type\": \"sphere\", \"name\": \"A\", \"center\": [0, 0, 0], \"radius\": 1}, "
          "{\"type\": \"box\", \"name\": \"A\", \"center\": [0, 0, 0], \"size\": [1, 1, 1]}]}",
          "s.json:1:81: /objects/1: two objects named \"A\""},

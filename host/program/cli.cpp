@@ -22,7 +22,7 @@ const Option kOptions[] = {
     {"--session", &CommandLine::session, nullptr}, {"--focus-at", &CommandLine::focus_at, nullptr},
     {"--out", &CommandLine::out, nullptr},         {"--report", &CommandLine::report, nullptr},
     {"--click", nullptr, nullptr},                 {"--json", nullptr, &CommandLine::json},
-    {"--no-pictures", nullptr, &CommandLine::no_pictures},
+    {"--no-pictures", nullptr, &CommandLine::no_pictures}, {"--frames", nullptr, &CommandLine::frames},
     {"--help", nullptr, &CommandLine::help},       {"--version", nullptr, &CommandLine::version},
 };
 
@@ -125,6 +125,12 @@ std::string help_text() {
            "                     step_NN_camera.svg and step_NN_top.svg (step 00: before the first;\n"
            "                     as many digits as the last step's number). Pictures an earlier run\n"
            "                     wrote there and this one does not are removed\n"
+           "  --frames           after the session, play the shot: every frame of the scene's range\n"
+           "                     (its \"frames\"), the marks the module draws at each and how sharp\n"
+           "                     each object is; then, for each object, the frames where it is soft,\n"
+           "                     and the focus chart (focus_chart.svg in --out, and in the report).\n"
+           "                     A frame's own pictures are not written: to see frame N's, add the\n"
+           "                     step {\"do\": \"frame\", \"number\": N} to the session (--session)\n"
            "  --no-pictures      write no pictures\n"
            "  --report FILE      also write one self-contained HTML page with every step (with\n"
            "                     --no-pictures, without pictures)\n"
@@ -155,6 +161,8 @@ std::string help_text() {
            "  panel values                         0, or " + plain(kMinFieldValue) + " to " + plain(kMaxFieldValue) +
            " in size\n"
            "  clicks                               inside their viewport\n"
+           "  frames                               numbered within " + std::to_string(kMaxFrame) + " of 0, at most " +
+           std::to_string(kMaxFrames) + " a shot, " + plain(kMinFrameRate) + " to " + plain(kMaxFrameRate) + " a second\n"
            "  names                                at most " + std::to_string(kMaxNameLength) + " characters\n"
            "  concave OBJ polygons                 at most " + std::to_string(kMaxConcaveCorners) + " corners\n"
            "Files may start with a UTF-8 byte order mark; text in UTF-16 or UTF-32 is refused.\n";

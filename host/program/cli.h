@@ -26,6 +26,7 @@ struct CommandLine {
     std::string report;
     bool json = false;
     bool no_pictures = false;
+    bool frames = false;   // play the shot, frame by frame, after the session
     bool help = false;
     bool version = false;
 };

@@ -33,6 +33,12 @@ inline constexpr double kMaxFStop = 1000.0;
 inline constexpr int32_t kMaxViewport = 16384;
 // Times, in seconds.
 inline constexpr double kMaxTime = 1e9;
+// A shot's frames: numbered within a million either side of 0, at most 100,000 of them (over
+// an hour at 24 a second), at 0.1 to 1,000 frames a second.
+inline constexpr int32_t kMaxFrame = 1000000;
+inline constexpr int32_t kMaxFrames = 100000;
+inline constexpr double kMinFrameRate = 0.1;
+inline constexpr double kMaxFrameRate = 1000;
 // Values typed into the panel's fields or given to its drag buttons. The fields hold single
 // precision, so a value that is not 0 must be at least kMinFieldValue in size.
 inline constexpr double kMaxFieldValue = 1e9;

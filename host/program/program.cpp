@@ -5,6 +5,7 @@
 // into place only when every one was written.
 #include "host/program/program.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -31,8 +32,11 @@
 #include "host/program/output/json_output.h"
 #include "host/program/output/picture_files.h"
 #include "host/program/output/report.h"
+#include "host/program/output/shot_report.h"
 #include "host/program/output/transcript.h"
+#include "host/program/pictures/focus_chart.h"
 #include "host/program/pictures/pictures.h"
+#include "host/program/session/shot.h"
 #include "host/program/text/format.h"
 
 namespace host {
@@ -84,9 +88,10 @@ bool inline_session(const std::string& arg) {
     return first != std::string::npos && arg[first] == '[';
 }
 
-// The scene and the steps to play, from the scene file (or the demo) and the command line.
+// The scene and the steps to play, from the scene file (or the demo) and the command line;
+// `shot`: whether the session asks for the shot (its "frames" step).
 void read_inputs(const CommandLine& cl, Scene& scene, std::vector<Step>& steps, std::string& scene_name,
-                 ProgressLine& progress) {
+                 ProgressLine& progress, bool& shot) {
     std::string error;
     Source source;
     if (cl.scene.empty()) {
@@ -125,6 +130,10 @@ void read_inputs(const CommandLine& cl, Scene& scene, std::vector<Step>& steps, 
                                              "\" is not a camera view (the tool focuses only through the camera)"};
     }
     for (const std::string& c : cl.clicks) steps.push_back(click("--click", c));
+    // A "frames" step is not played as a step: it asks for the shot after the last one.
+    const auto frames = std::remove_if(steps.begin(), steps.end(), [](const Step& st) { return st.kind == Step::Kind::Frames; });
+    shot = frames != steps.end();
+    steps.erase(frames, steps.end());
 }
 
 const char* const kViews[2] = {"camera", "top"};
@@ -133,7 +142,7 @@ const char* const kViews[2] = {"camera", "top"};
 // scene, session, module or a mesh file) or of one of the pictures: the write would destroy
 // the one or lose the other.
 void check_outputs(const CommandLine& cl, const Scene& scene, const std::string& module_path,
-                   const PictureFiles& pictures, size_t last_step) {
+                   const PictureFiles& pictures, size_t last_step, bool shot) {
     if (!cl.no_pictures)
         if (std::string p = folder_problem(cl.out); !p.empty()) throw Failure{kExitBadInput, "--out " + p};
     if (cl.report.empty()) return;
@@ -158,6 +167,8 @@ void check_outputs(const CommandLine& cl, const Scene& scene, const std::string&
         for (const char* view : kViews)
             if (name == pictures.name(n, view))
                 throw Failure{kExitBadInput, "--report " + cl.report + ": is the name of a picture this run writes"};
+    if (shot && name == kChartName)
+        throw Failure{kExitBadInput, "--report " + cl.report + ": is the name of the focus chart this run writes"};
 }
 
 // Standard output, written as the run goes.
@@ -168,11 +179,14 @@ int run(const CommandLine& cl, const char* argv0) {
     Scene scene;
     std::vector<Step> steps;
     RunInfo info;
-    read_inputs(cl, scene, steps, info.scene_name, progress);
+    bool shot = cl.frames;
+    bool asked = false;
+    read_inputs(cl, scene, steps, info.scene_name, progress, asked);
+    shot = shot || asked;
     info.module_path = cl.module.empty() ? default_module_path(argv0) : cl.module;
     const size_t last = steps.size();
     PictureFiles pictures(cl.out, last);
-    check_outputs(cl, scene, info.module_path, pictures, last);
+    check_outputs(cl, scene, info.module_path, pictures, last, shot);
 
     Host h;
     info.camera_at_start = scene.camera;
@@ -203,10 +217,12 @@ int run(const CommandLine& cl, const char* argv0) {
     }
     Player player(h);
     bool missed = false;
+    std::vector<double> clicks;  // the times of the clicks in the camera view, for the chart
     std::string pending = cl.json ? json_head(info) : transcript_header(info);
     for (size_t i = 0; i <= last; ++i) {
         const StepRecord rec = i == 0 ? player.initial() : player.play(steps[i - 1], i);
         missed = i > 0 && rec.has_ray && !rec.ray.hit;
+        if (rec.has_ray) clicks.push_back(h.scene.time);
         std::vector<std::string> svgs, written;
         if (draw) {
             svgs = {camera_picture(h.scene, rec, player.view()), top_picture(h.scene, rec)};
@@ -221,12 +237,34 @@ int run(const CommandLine& cl, const char* argv0) {
         print(pending);
         pending.clear();
     }
+    std::string end = cl.json ? json_end(info) : transcript_end(info);
+    if (shot) {
+        // The shot: every frame, each written out as it is played; then the chart.
+        Shot frames(h, draw, std::move(clicks));
+        print(cl.json ? json_shot_head(h.scene.frames) : shot_transcript_head(h.scene.frames));
+        if (report) check(files.write(report_file, report_shot_head(h.scene.frames), error));
+        for (int f = frames.first(); f <= frames.last(); ++f) {
+            const FrameRecord rec = frames.play(f);
+            print(cl.json ? json_frame(rec, f == frames.first()) : frame_transcript(rec));
+            if (report) check(files.write(report_file, report_frame(rec, f == frames.first()), error));
+        }
+        std::string chart, chart_file;
+        if (draw) {
+            chart = focus_chart(frames.chart(), "Focus chart: frames " + std::to_string(frames.first()) + " to " +
+                                                    std::to_string(frames.last()) + " of " + info.scene_name);
+            check(pictures.write_chart(files, chart, error));
+            chart_file = pictures.chart_path();
+        }
+        if (report) check(files.write(report_file, report_shot_end(h.scene.frames, chart, frames.objects()), error));
+        end = cl.json ? json_shot_end(info, frames.objects(), chart_file)
+                      : shot_transcript_end(frames.objects(), chart_file) + transcript_end(info);
+    }
     h.release();
     if (report) check(files.write(report_file, report->end(), error) && files.close(report_file, error));
     if (draw) check(pictures.record(files, error));
     check(files.commit(error));
     if (draw) pictures.remove_earlier();
-    print(cl.json ? json_end(info) : transcript_end(info));
+    print(end);
     if (!cl.focus_at.empty() && missed)
         throw Failure{kExitMissed, "--focus-at \"" + clipped(cl.focus_at) + "\": the click hit nothing, so the focus is unchanged"};
     return kExitDone;

@@ -42,14 +42,18 @@ int32_t run(const char* text) {
     double v = 0;
     if (name != "FocalDistance" && name != "LensFStop") return refuse("unknown command");
     if (sp == std::string::npos || !parse_number(t.c_str() + sp, v)) return refuse("expects one finite number");
+    // A setting the scene animates is set at the current time, as a key of its envelope.
+    const double now = call.scene().time;
+    auto set = [&](Envelope* env) {
+        if (!env) return;
+        if (Key* k = env->find(now)) k->value = v;
+        else env->create(now, v);
+    };
     if (name == "FocalDistance") {
-        const double now = call.scene().time;
-        if (Envelope* env = cam.focal_envelope()) {
-            if (Key* k = env->find(now)) k->value = v;
-            else env->create(now, v);
-        }
+        set(cam.focal_envelope());
         cam.focal_distance = v;
     } else {
+        if (cam.f_stop_channel.keyed()) set(cam.f_stop_channel.envelope.get());
         cam.f_stop = v;
     }
     return 1;

@@ -53,9 +53,11 @@ void item_param(ItemId item, int32_t code, double time, double out[3]) {
     if (!call) return;
     call.log("item.param(%s, %d, %g)", item_text(item).c_str(), code, time);
     if (!out) return;
+    // Where the item's pivot stands at `time`, its parents followed.
+    const Scene& scene = call.scene();
     Vec3 p{};
-    if (item == camera_id()) p = call.scene().camera.position;
-    else if (const Object* o = object_of(call.scene(), item)) p = o->center;
+    if (item == camera_id()) p = scene.world_at(-1, time).t;
+    else if (const Object* o = object_of(scene, item)) p = scene.world_at(static_cast<int>(o - scene.objects.data()), time).point(o->pivot);
     if (code == kParamWorldPosition) {
         out[0] = call.hostility().answer(p.x);
         out[1] = call.hostility().answer(p.y);
@@ -82,13 +84,13 @@ double lens_query(const char* name, ItemId item, double time, Read read) {
 }
 
 double focal_length(ItemId item, double time) {
-    return lens_query("focal_length", item, time, [](const Camera& c, double) { return c.focal_length; });
+    return lens_query("focal_length", item, time, [](const Camera& c, double t) { return c.focal_length_at(t); });
 }
 double focal_distance(ItemId item, double time) {
     return lens_query("focal_distance", item, time, [](const Camera& c, double t) { return c.focal_distance_at(t); });
 }
 double f_stop(ItemId item, double time) {
-    return lens_query("f_stop", item, time, [](const Camera& c, double) { return c.f_stop; });
+    return lens_query("f_stop", item, time, [](const Camera& c, double t) { return c.f_stop_at(t); });
 }
 
 uint32_t camera_flags(ItemId item) {

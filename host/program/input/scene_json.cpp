@@ -1,8 +1,11 @@
 #include "host/program/input/scene_json.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 
+#include "host/program/input/envelope_json.h"
 #include "host/program/input/obj_reader.h"
 #include "host/program/input/scene_names.h"
 #include "host/program/input/session_json.h"
@@ -14,64 +17,72 @@ namespace {
 
 constexpr double kDegToRad = 0.017453292519943295;
 
-void read_envelope(const json::Value& v, const std::string& path, Envelope& e) {
-    const auto& keys = array(v, path, "keys");
-    struct Read {
-        double time, value;
-        size_t index;
-    };
-    std::vector<Read> read;
-    read.reserve(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i) {
-        Fields k(keys[i], path + "/" + std::to_string(i));
-        const double time = bounded(k.need("time", "a key"), k.path("time"), -kMaxTime, kMaxTime, false, "s");
-        const double value =
-            bounded(k.need("value", "a key"), k.path("value"), kMinLength, kMaxCoordinate, false, "m");
-        k.finish();
-        read.push_back({time, value, i});
-    }
-    // Sorted by time (in n log n, however many keys), a repeated time shows as two neighbours;
-    // the key refused is the first in the file whose time an earlier key has.
-    std::stable_sort(read.begin(), read.end(), [](const Read& a, const Read& b) { return a.time < b.time; });
-    size_t repeat = keys.size();
-    for (size_t i = 1; i < read.size(); ++i)
-        if (read[i].time == read[i - 1].time) repeat = std::min(repeat, read[i].index);
-    if (repeat < keys.size())
-        refuse(*keys[repeat].find("time"), path + "/" + std::to_string(repeat) + "/time", "two keys at the same time");
-    for (const Read& r : read) e.append(r.time, r.value);
+const Quantity kPosition{-kMaxCoordinate, kMaxCoordinate, "m"};
+const Quantity kAngle{-kMaxAngle, kMaxAngle, "degrees", kDegToRad};
+const Quantity kScale{kMinLength, kMaxCoordinate, ""};
+const Quantity kFocalDistance{kMinLength, kMaxCoordinate, "m"};
+const Quantity kFocalLength{kMinFocalLength, kMaxFocalLength, "mm"};
+const Quantity kFStop{kMinFStop, kMaxFStop, "", 1, true};
+
+// Names of parents and targets, resolved once every object is read.
+struct Reference {
+    int item;  // an object's index, or -1 for the camera
+    bool target;
+    const json::Value* value;
+    std::string path;
+};
+
+// Three numbers, each of which may be an envelope, into motion channels `first` to `first + 2`.
+void read_triple(const json::Value& v, const std::string& path, const Quantity& q, const char* what, Motion& m,
+                 size_t first) {
+    const auto& a = array_of(v, path, 3, what);
+    for (size_t i = 0; i < 3; ++i)
+        animated(a[i], path + "/" + std::to_string(i), q, m.base[first + i], m.channels[first + i]);
 }
 
-void read_camera(const json::Value& v, Camera& cam) {
-    Fields f(v, "/camera");
-    if (auto* p = f.take("position")) cam.position = point(*p, f.path("position"));
-    if (auto* r = f.take("rotation")) {
-        const auto& a = array_of(*r, f.path("rotation"), 3, "angles in degrees");
-        double deg[3];
-        for (size_t i = 0; i < 3; ++i)
-            deg[i] = bounded(a[i], f.path("rotation") + "/" + std::to_string(i), -kMaxAngle, kMaxAngle, false, "degrees");
-        cam.heading = deg[0] * kDegToRad;
-        cam.pitch = deg[1] * kDegToRad;
-        cam.bank = deg[2] * kDegToRad;
+// An item's motion: where it stands, how it is turned and scaled (each number or envelope), its
+// pivot, and the names of its parent and target.
+void read_motion(Fields& f, const char* position_key, Motion& m, Vec3* pivot, bool scales, int item,
+                 std::vector<Reference>& refs) {
+    m.driven = true;
+    if (auto* p = f.take(position_key)) read_triple(*p, f.path(position_key), kPosition, "numbers (metres)", m, 0);
+    if (auto* r = f.take("rotation")) read_triple(*r, f.path("rotation"), kAngle, "angles in degrees", m, 3);
+    if (auto* sc = scales ? f.take("scale") : nullptr) {
+        // One number (or envelope) for all three axes, or three.
+        if (sc->type == json::Value::Type::Array) {
+            read_triple(*sc, f.path("scale"), kScale, "numbers", m, 6);
+        } else {
+            animated(*sc, f.path("scale"), kScale, m.base[6], m.channels[6]);
+            for (size_t i = 7; i < 9; ++i) m.base[i] = m.base[6], m.channels[i] = m.channels[6], m.channels[i].name = i == 7 ? "Scale.Y" : "Scale.Z";
+        }
     }
+    if (auto* p = pivot ? f.take("pivot") : nullptr) *pivot = point(*p, f.path("pivot"));
+    for (const char* key : {"parent", "target"})
+        if (auto* r = f.take(key)) refs.push_back({item, key[0] == 't', r, f.path(key)});
+}
+
+void read_camera(const json::Value& v, Camera& cam, std::vector<Reference>& refs) {
+    Fields f(v, "/camera");
+    cam.motion.base = {cam.position.x, cam.position.y, cam.position.z, 0, 0, 0, 1, 1, 1};
+    read_motion(f, "position", cam.motion, nullptr, false, -1, refs);
     if (auto* s = f.take("film_size")) {
         const auto& a = array_of(*s, f.path("film_size"), 2, "numbers (metres)");
         cam.film_width = bounded(a[0], f.path("film_size") + "/0", kMinFilm, kMaxFilm, false, "m");
         cam.film_height = bounded(a[1], f.path("film_size") + "/1", kMinFilm, kMaxFilm, false, "m");
     }
-    if (auto* l = f.take("focal_length"))
-        cam.focal_length = bounded(*l, f.path("focal_length"), kMinFocalLength, kMaxFocalLength, false, "mm");
-    if (auto* n = f.take("f_stop")) {
-        cam.f_stop = bounded(*n, f.path("f_stop"), 0, kMaxFStop, false, "");
-        if (cam.f_stop != 0 && cam.f_stop < kMinFStop)
-            refuse(*n, f.path("f_stop"), "must be 0 (no blur) or at least " + shown(kMinFStop));
-    }
-    if (auto* d = f.take("focal_distance"))
-        cam.focal_distance = bounded(*d, f.path("focal_distance"), kMinLength, kMaxCoordinate, false, "m");
+    if (auto* l = f.take("focal_length")) animated(*l, f.path("focal_length"), kFocalLength, cam.focal_length, cam.focal_length_channel);
+    if (auto* n = f.take("f_stop")) animated(*n, f.path("f_stop"), kFStop, cam.f_stop, cam.f_stop_channel);
     if (auto* b = f.take("depth_of_field")) cam.flags = boolean(*b, f.path("depth_of_field")) ? kCameraDofFlag : 0u;
+    const json::Value* distance = f.take("focal_distance");
     const json::Value* env = f.take("focal_envelope");
+    const bool animated_distance = distance && distance->type == json::Value::Type::Object;
+    if (animated_distance && env)
+        refuse(*env, f.path("focal_envelope"), "the focal distance is given as an envelope already");
     cam.channels.clear();
-    cam.add_standard_channels(env != nullptr);
-    if (env) read_envelope(*env, f.path("focal_envelope"), *cam.focal_envelope());
+    cam.add_standard_channels(env || animated_distance);
+    if (animated_distance) animated(*distance, f.path("focal_distance"), kFocalDistance, cam.focal_distance, *cam.channel("FocalDistance"));
+    else if (distance) cam.focal_distance = quantity(*distance, f.path("focal_distance"), kFocalDistance);
+    if (env) read_keys(*env, f.path("focal_envelope"), kFocalDistance, *cam.focal_envelope());
     f.finish();
 }
 
@@ -81,19 +92,21 @@ std::string mesh_path(const std::string& base_dir, const std::string& name) {
     return (std::filesystem::path(base_dir) / p).string();
 }
 
-void read_object(const json::Value& v, const std::string& path, const std::string& base_dir, Object& o,
-                 const Progress* progress) {
+void read_object(const json::Value& v, const std::string& path, const std::string& base_dir, Object& o, int index,
+                 std::vector<Reference>& refs, const Progress* progress) {
     Fields f(v, path);
     const json::Value& type = f.need("type", "an object");
     const std::string t = text(type, f.path("type"));
     if (auto* n = f.take("name")) o.name = text(*n, f.path("name"));
     if (t == "sphere") {
         o.kind = Object::Kind::Sphere;
-        o.center = point(f.need("center", "a sphere"), f.path("center"));
+        f.need("center", "a sphere");
+        read_motion(f, "center", o.motion, &o.pivot, true, index, refs);
         o.radius = bounded(f.need("radius", "a sphere"), f.path("radius"), kMinLength, kMaxCoordinate, false, "m");
     } else if (t == "box") {
         o.kind = Object::Kind::Box;
-        o.center = point(f.need("center", "a box"), f.path("center"));
+        f.need("center", "a box");
+        read_motion(f, "center", o.motion, &o.pivot, true, index, refs);
         const auto& s = array_of(f.need("size", "a box"), f.path("size"), 3, "numbers (metres)");
         double size[3];
         for (size_t i = 0; i < 3; ++i)
@@ -103,21 +116,59 @@ void read_object(const json::Value& v, const std::string& path, const std::strin
         o.kind = Object::Kind::Mesh;
         const json::Value& file = f.need("file", "a mesh");
         const std::string name = text(file, f.path("file"), kMaxPathLength);
-        Vec3 offset{};
-        double scale = 1.0;
-        if (auto* p = f.take("position")) offset = point(*p, f.path("position"));
-        if (auto* s = f.take("scale")) scale = bounded(*s, f.path("scale"), kMinLength, kMaxCoordinate, false, "");
+        read_motion(f, "position", o.motion, &o.pivot, true, index, refs);
         std::string err;
         o.file = mesh_path(base_dir, name);
-        if (!read_obj(o.file, scale, offset, o.triangles, err, progress))
-            refuse(file, f.path("file"), err);
-        o.center = offset;
+        if (!read_obj(o.file, 1.0, {}, o.triangles, err, progress)) refuse(file, f.path("file"), err);
+        // Scaled and moved as the scene places it at rest, it stays within the scene's extent.
+        double reach = 0;
+        for (const Triangle& tri : o.triangles)
+            for (const Vec3& p : tri.v) reach = std::max({reach, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+        const std::array<double, 9>& b = o.motion.base;
+        if (reach * std::max({b[6], b[7], b[8]}) + std::max({std::fabs(b[0]), std::fabs(b[1]), std::fabs(b[2])}) > kMaxCoordinate)
+            refuse(file, f.path("file"), "scaled and moved, the mesh reaches beyond the scene's extent (1e9 m from the origin)");
         if (progress) (*progress)("building the mesh hierarchy", 0.0);
         o.build_acceleration();
+    } else if (t == "null") {
+        o.kind = Object::Kind::Null;
+        read_motion(f, "position", o.motion, &o.pivot, true, index, refs);
     } else {
-        refuse(type, f.path("type"), "unknown object type \"" + t + "\" (sphere, box or mesh)");
+        refuse(type, f.path("type"), "unknown object type \"" + t + "\" (sphere, box, mesh or null)");
     }
     f.finish();
+}
+
+// The frames of the shot: given, or from 0 at 24 a second to the last key of any channel (two
+// seconds at least).
+void read_frames(const json::Value* v, Scene& s) {
+    if (v) {
+        Fields f(*v, "/frames");
+        if (auto* p = f.take("per_second"))
+            s.frames.per_second = bounded(*p, f.path("per_second"), kMinFrameRate, kMaxFrameRate, false, "frames a second");
+        if (auto* a = f.take("first")) s.frames.first = integer(*a, f.path("first"), -kMaxFrame, kMaxFrame);
+        if (auto* b = f.take("last")) {
+            s.frames.last = integer(*b, f.path("last"), -kMaxFrame, kMaxFrame);
+            if (s.frames.last < s.frames.first) refuse(*b, f.path("last"), "must not be before the first frame");
+            if (static_cast<int64_t>(s.frames.last) - s.frames.first >= kMaxFrames)
+                refuse(*b, f.path("last"), "a shot of at most " + std::to_string(kMaxFrames) + " frames");
+        } else {
+            s.frames.last = s.frames.first + 48;
+        }
+        f.finish();
+        return;
+    }
+    double last = 2;
+    auto take = [&](const Channel& c) {
+        if (c.keyed()) last = std::max(last, c.envelope->keys.back()->time);
+    };
+    auto all = [&](const Motion& m) {
+        for (const Channel& c : m.channels) take(c);
+    };
+    all(s.camera.motion);
+    take(s.camera.f_stop_channel), take(s.camera.focal_length_channel);
+    for (const Channel& c : s.camera.channels) take(c);
+    for (const Object& o : s.objects) all(o.motion);
+    s.frames.last = static_cast<int>(std::min<double>(std::ceil(last * s.frames.per_second - 1e-9), kMaxFrames - 1));
 }
 
 void read_viewport(const json::Value& v, const std::string& path, Viewport& vp) {
@@ -152,15 +203,21 @@ void refuse_repeated_names(const std::vector<T>& list, const json::Value& array_
 void read_document(const json::Value& doc, const std::string& base_dir, Scene& s, std::vector<Step>& steps,
                    const Progress* progress) {
     Fields top(doc, "");
+    std::vector<Reference> refs;
     if (auto* t = top.take("time")) s.time = bounded(*t, "/time", -kMaxTime, kMaxTime, false, "s");
-    if (auto* c = top.take("camera")) read_camera(*c, s.camera);
-    else s.camera.add_standard_channels(false);
+    if (auto* c = top.take("camera")) {
+        read_camera(*c, s.camera, refs);
+    } else {
+        s.camera.add_standard_channels(false);
+        s.camera.motion.driven = true;
+        s.camera.motion.base = {0, 1, -5, 0, 0, 0, 1, 1, 1};
+    }
     if (auto* objs = top.take("objects")) {
         const auto& list = array(*objs, "/objects", "objects");
         for (size_t i = 0; i < list.size(); ++i) {
             Object o;
             o.name = "Object " + std::to_string(i + 1);
-            read_object(list[i], "/objects/" + std::to_string(i), base_dir, o, progress);
+            read_object(list[i], "/objects/" + std::to_string(i), base_dir, o, static_cast<int>(i), refs, progress);
             s.objects.push_back(std::move(o));
         }
         refuse_repeated_names(s.objects, *objs, "/objects", "objects");
@@ -177,8 +234,25 @@ void read_document(const json::Value& doc, const std::string& base_dir, Scene& s
     } else {
         s.add_default_viewports();
     }
+    const SceneNames names(s);
+    for (const Reference& r : refs) {
+        const std::string name = text(*r.value, r.path);
+        const int found = names.object(name);
+        if (found < 0) refuse(*r.value, r.path, "no object named \"" + name + "\"");
+        Motion& m = r.item < 0 ? s.camera.motion : s.objects[static_cast<size_t>(r.item)].motion;
+        (r.target ? m.target : m.parent) = found;
+    }
+    const int loop = s.parent_loop();
+    if (loop != -2) {
+        for (const Reference& r : refs)
+            if (r.item == loop && !r.target)
+                refuse(*r.value, r.path, "\"" + (loop < 0 ? s.camera.name : s.objects[static_cast<size_t>(loop)].name) +
+                                             "\" is among its own parents");
+    }
+    read_frames(top.take("frames"), s);
+    s.set_time(s.time);
     // The session last: its steps name objects and viewports.
-    if (auto* ses = top.take("session")) read_steps(*ses, "/session", s, SceneNames(s), steps);
+    if (auto* ses = top.take("session")) read_steps(*ses, "/session", s, names, steps);
     top.finish();
 }
 

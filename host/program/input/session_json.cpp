@@ -101,6 +101,11 @@ Step read_step(const json::Value& v, const std::string& path, const Scene& scene
     } else if (d == "time") {
         s.kind = Step::Kind::Time;
         s.value = bounded(f.need("value", what), f.path("value"), -kMaxTime, kMaxTime, false, "s");
+    } else if (d == "frame") {
+        s.kind = Step::Kind::Frame;
+        s.index = integer(f.need("number", what), f.path("number"), -kMaxFrame, kMaxFrame);
+    } else if (d == "frames") {
+        s.kind = Step::Kind::Frames;
     } else {
         refuse(*v.find("do"), f.path("do"), "unknown step " + what);
     }
@@ -119,8 +124,13 @@ bool parse_number(const std::string& text, double& out) {
 void read_steps(const json::Value& v, const std::string& path, const Scene& scene, const SceneNames& names,
                 std::vector<Step>& out) {
     const auto& steps = array(v, path, "steps");
-    for (size_t i = 0; i < steps.size(); ++i)
+    for (size_t i = 0; i < steps.size(); ++i) {
         out.push_back(read_step(steps[i], path + "/" + std::to_string(i), scene, names));
+        // The shot is played after everything else the session does.
+        if (out.back().kind == Step::Kind::Frames && i + 1 < steps.size())
+            refuse(*steps[i].find("do"), path + "/" + std::to_string(i) + "/do",
+                   "\"frames\" plays the shot after the session, so it must be the last step");
+    }
 }
 
 bool read_session(const Source& source, const Scene& scene, const SceneNames& names, std::vector<Step>& session,

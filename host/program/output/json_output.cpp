@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/panel_layout.h"
+#include "host/program/text/focus_words.h"
 #include "host/program/text/json.h"
 #include "host/program/version.h"
 
@@ -133,8 +134,24 @@ Value step(const StepRecord& rec, const std::vector<std::string>& pictures) {
     return v;
 }
 
+Value frame(const FrameRecord& r) {
+    Value v = Value::object();
+    v.set("frame", Value::of(r.frame));
+    v.set("time_s", Value::of(r.time));
+    v.set("marks_m", Value::object({{"focus", maybe(r.marks.focus)}, {"near", maybe(r.marks.near_limit)},
+                                    {"far", maybe(r.marks.far_limit)}}));
+    v.set("depth_of_field", depth_of_field(r.optics));
+    v.set("depth_of_field_on", Value::of(r.depth_of_field_on));
+    v.set("sharpness", sharpness(r.sharpness));
+    Value objects = Value::array();
+    for (const ObjectFocus& o : r.objects) objects.add(object_focus(o));
+    v.set("objects", objects);
+    return v;
+}
+
 // The document's opening levels, as json::write indents them.
 constexpr const char* kStepIndent = "\n    ";
+constexpr const char* kFrameIndent = "\n      ";
 
 }  // namespace
 
@@ -159,7 +176,10 @@ std::string json_head(const RunInfo& r) {
     for (const Object& o : s0.objects) {
         Value ob = Value::object();
         ob.set("name", Value::of(o.name));
-        ob.set("type", Value::of(o.kind == Object::Kind::Sphere ? "sphere" : o.kind == Object::Kind::Box ? "box" : "mesh"));
+        ob.set("type", Value::of(o.kind == Object::Kind::Sphere ? "sphere"
+                                 : o.kind == Object::Kind::Box  ? "box"
+                                 : o.kind == Object::Kind::Mesh ? "mesh"
+                                                                : "null"));
         if (o.kind == Object::Kind::Mesh) ob.set("triangles", Value::of(o.triangles.size()));
         objects.add(ob);
     }
@@ -197,7 +217,33 @@ std::string json_step(const StepRecord& rec, const std::vector<std::string>& pic
 }
 
 std::string json_end(const RunInfo& r) {
-    return "\n  ],\n  \"report\": " + (r.report.empty() ? std::string("null") : json::quote(r.report)) + "\n}\n";
+    return "\n  ],\n  \"shot\": null,\n  \"report\": " + (r.report.empty() ? std::string("null") : json::quote(r.report)) +
+           "\n}\n";
+}
+
+std::string json_shot_head(const FrameRange& f) {
+    return "\n  ],\n  \"shot\": {\n    \"first_frame\": " + std::to_string(f.first) + ",\n    \"last_frame\": " +
+           std::to_string(f.last) + ",\n    \"frames_per_second\": " + json::number_text(f.per_second) + ",\n    \"frames\": [";
+}
+
+std::string json_frame(const FrameRecord& rec, bool first) {
+    return (first ? "" : ",") + std::string(kFrameIndent) + json::write(frame(rec), 2, 3);
+}
+
+std::string json_shot_end(const RunInfo& r, const std::vector<SoftObject>& objects, const std::string& chart) {
+    Value list = Value::array();
+    for (const SoftObject& o : objects) {
+        Value soft = Value::array();
+        for (const SoftStretch& st : o.soft)
+            soft.add(Value::object({{"from_frame", Value::of(st.from)}, {"to_frame", Value::of(st.to)},
+                                    {"worst_blur_px", st.worst_px > 0 ? Value::of(st.worst_px) : Value::null()},
+                                    {"no_sharp_image", Value::of(st.no_image)}}));
+        list.add(Value::object({{"name", Value::of(o.name)}, {"in_view", Value::of(o.seen)}, {"soft", soft},
+                                {"words", Value::of(soft_words(o))}}));
+    }
+    return "\n    ],\n    \"objects\": " + json::write(list, 2, 2) + ",\n    \"chart\": " +
+           (chart.empty() ? std::string("null") : json::quote(chart)) + "\n  },\n  \"report\": " +
+           (r.report.empty() ? std::string("null") : json::quote(r.report)) + "\n}\n";
 }
 
 std::string json_error(int status, const std::string& message) {

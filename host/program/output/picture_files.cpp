@@ -28,6 +28,7 @@ std::vector<std::string> recorded(const std::string& folder) {
 }  // namespace
 
 bool is_picture_name(const std::string& name) {
+    if (name == kChartName) return true;
     const std::string head = "step_";
     if (name.compare(0, head.size(), head) != 0) return false;
     size_t i = head.size();
@@ -53,6 +54,12 @@ std::string PictureFiles::path(size_t step, const char* view) const { return fol
 bool PictureFiles::write(PendingFiles& files, size_t step, const char* view, const std::string& svg, std::string& error) {
     if (!files.write_file(path(step, view), svg, error)) return false;
     written_.push_back(name(step, view));
+    return true;
+}
+
+bool PictureFiles::write_chart(PendingFiles& files, const std::string& svg, std::string& error) {
+    if (!files.write_file(chart_path(), svg, error)) return false;
+    written_.push_back(kChartName);
     return true;
 }
 

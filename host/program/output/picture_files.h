@@ -14,6 +14,8 @@
 namespace host {
 
 inline constexpr const char* kPictureRecord = ".taverin-host-pictures";
+// The focus chart of a run that plays the shot.
+inline constexpr const char* kChartName = "focus_chart.svg";
 
 class PictureFiles {
 public:
@@ -23,6 +25,9 @@ public:
     std::string path(size_t step, const char* view) const;
     // Writes a picture among `files` (renamed into place when they are committed).
     bool write(PendingFiles& files, size_t step, const char* view, const std::string& svg, std::string& error);
+    // Writes the focus chart among `files`.
+    bool write_chart(PendingFiles& files, const std::string& svg, std::string& error);
+    std::string chart_path() const { return folder_ + "/" + kChartName; }
     // Before the commit: writes the folder's new record among `files` (this run's pictures, and
     // the earlier run's that this one did not write, until they are gone).
     bool record(PendingFiles& files, std::string& error);
@@ -36,8 +41,8 @@ private:
     std::vector<std::string> earlier_;  // recorded by the last run, not written by this one
 };
 
-// Whether `name` is the name of a picture as a run writes it ("step_<digits>_camera.svg" or
-// "step_<digits>_top.svg"): the only names a run removes.
+// Whether `name` is the name of a picture as a run writes it ("step_<digits>_camera.svg",
+// "step_<digits>_top.svg" or the focus chart's): the only names a run removes.
 bool is_picture_name(const std::string& name);
 
 }  // namespace host

@@ -13,15 +13,13 @@ namespace host {
 
 namespace {
 
-std::string marks_line(const StepRecord& r) {
-    const Marks& k = r.marks;
+std::string marks_line(const Marks& k) {
     const DistanceFormat f = format_for({k.focus, k.near_limit, k.far_limit});
     auto one = [&](const char* name, double v) { return std::string(name) + " " + (std::isnan(v) ? "not drawn" : f.text(v)); };
     return one("focus circle", k.focus) + ", " + one("near disc", k.near_limit) + ", " + one("far circle", k.far_limit);
 }
 
-std::string optics_lines(const StepRecord& r) {
-    const DepthOfField& o = r.optics;
+std::string optics_lines(const DepthOfField& o) {
     std::string s;
     if (std::isnan(o.near_limit)) {
         s = "  depth of field: no near or far limit: " + o.limits_note + "\n";
@@ -36,15 +34,15 @@ std::string optics_lines(const StepRecord& r) {
 }
 
 // What the camera sees of each object at this step; the objects out of view on one line.
-std::string objects_lines(const StepRecord& r) {
-    if (r.objects.empty()) return "";
+std::string objects_lines(const Sharpness& sharpness, const std::vector<ObjectFocus>& objects) {
+    if (objects.empty()) return "";
     std::string s = "  objects as the camera sees them";
-    if (r.sharpness.kind == Sharpness::Kind::Unfocusable)
+    if (sharpness.kind == Sharpness::Kind::Unfocusable)
         s += " (focused nearer than the focal length: no point is sharp)";
     s += ":\n";
     std::string unseen;
     size_t count = 0;
-    for (const ObjectFocus& o : r.objects) {
+    for (const ObjectFocus& o : objects) {
         const std::string& name = o.name;
         if (o.zone != ObjectFocus::Zone::Unseen) {
             s += "    " + object_sentence(name, o) + "\n";
@@ -94,9 +92,9 @@ std::string step_transcript(const StepRecord& r, const std::vector<std::string>&
             s += "  focal distance unchanged (" + metres(r.focal_after) + ")\n";
         }
     }
-    s += "  marks drawn: " + marks_line(r) + "\n";
-    s += optics_lines(r);
-    s += objects_lines(r);
+    s += "  marks drawn: " + marks_line(r.marks) + "\n";
+    s += optics_lines(r.optics);
+    s += objects_lines(r.sharpness, r.objects);
     if (!pictures.empty()) {
         s += "  pictures:";
         for (size_t i = 0; i < pictures.size(); ++i) s += (i ? ", " : " ") + pictures[i];
@@ -112,6 +110,24 @@ std::string transcript_header(const RunInfo& r) {
     s += "scene: " + r.scene_name + "; " + std::to_string(r.scene->objects.size()) + " objects, " +
          std::to_string(r.scene->viewports.size()) + " viewports, time " + plain(r.time_at_start) + " s\n";
     s += camera_line(r.camera_at_start, r.time_at_start);
+    return s;
+}
+
+std::string shot_transcript_head(const FrameRange& f) {
+    return "\nthe shot: frames " + std::to_string(f.first) + " to " + std::to_string(f.last) + " at " + plain(f.per_second) +
+           " a second (" + seconds(f.first / f.per_second) + " s to " + seconds(f.last / f.per_second) + " s)\n";
+}
+
+std::string frame_transcript(const FrameRecord& r) {
+    return "\nframe " + std::to_string(r.frame) + " (" + seconds(r.time) + " s):\n  marks drawn: " + marks_line(r.marks) + "\n" +
+           optics_lines(r.optics) + objects_lines(r.sharpness, r.objects);
+}
+
+std::string shot_transcript_end(const std::vector<SoftObject>& objects, const std::string& chart) {
+    std::string s = "\nwhat will be soft over the shot:\n";
+    for (const SoftObject& o : objects) s += "  " + soft_words(o) + "\n";
+    if (objects.empty()) s += "  no objects\n";
+    if (!chart.empty()) s += "focus chart: " + chart + "\n";
     return s;
 }
 

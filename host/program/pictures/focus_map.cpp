@@ -35,6 +35,19 @@ std::string hex(Rgb c) {
     return b;
 }
 
+uint8_t blur_band(double px) {
+    uint8_t band = 1;
+    for (double edge : kEdges)
+        if (px > edge) ++band;
+    return band;
+}
+
+Rgb band_colour(uint8_t band) {
+    if (band == kSharpBand) return kSharp;
+    if (band >= kNoImageBand) return kNoImage;
+    return kBlurred[band - 1];
+}
+
 std::vector<FocusColour> focus_scale(const Sharpness& s) {
     const double inf = std::numeric_limits<double>::infinity();
     if (s.kind == Sharpness::Kind::NoBlur) return {{kSharp, 0, inf, "sharp (f-stop 0: no blur)"}};

@@ -39,6 +39,12 @@ Rgb focus_colour(const std::vector<FocusColour>& scale, const Sharpness& s, doub
 
 inline constexpr Rgb kNothingColour{38, 38, 38};
 
+// The scale's colours by number, the same in every picture: 0 sharp, 1 to 7 the bands of blur
+// (up to 1 px, 1 to 2, ... over 32 px), 8 no sharp image at all.
+inline constexpr uint8_t kSharpBand = 0, kNoImageBand = 8;
+uint8_t blur_band(double px);
+Rgb band_colour(uint8_t band);
+
 // The map's pixels: `view.columns()` x `view.rows()`, RGB, row after row from the top.
 std::vector<uint8_t> focus_pixels(const CameraView& view, const Sharpness& s);
 

@@ -21,6 +21,9 @@ public:
     // Samples on the long side of the view: half the pictures' 900 pixels, so that a step of
     // the demo (casting aside) is drawn in a few milliseconds.
     static constexpr int kLongSide = 450;
+    // For the frames of a shot, whose figures are wanted but not their pictures: fewer samples,
+    // since the objects' nearest and farthest points are found beyond them (visible_range.cpp).
+    static constexpr int kShotLongSide = 150;
 
     struct Sample {
         int32_t surface = kNothing;  // the object's index, kGround or kNothing
@@ -38,9 +41,9 @@ public:
     // Casts a ray through the centre of each of `columns` x `rows` samples spread evenly over
     // the viewport `vp` (a camera view).
     CameraView(const Scene& scene, const Viewport& vp, int columns, int rows);
-    // The same, with kLongSide samples on the viewport's long side (fewer for a viewport that has
-    // fewer pixels: one a pixel).
-    CameraView(const Scene& scene, const Viewport& vp);
+    // The same, with `long_side` samples on the viewport's long side (fewer for a viewport that
+    // has fewer pixels: one a pixel).
+    CameraView(const Scene& scene, const Viewport& vp, int long_side = kLongSide);
 
     int columns() const { return columns_; }
     int rows() const { return rows_; }

@@ -124,7 +124,14 @@ void play_panel_edit(Host& h, const Step& s, StepRecord& rec) {
 
 }  // namespace
 
-Player::Player(Host& h) : h_(h), view_(h.scene, camera_viewport(h.scene)) {}
+Player::Player(Host& h) : h_(h), view_(h.scene, camera_viewport(h.scene)), view_time_(h.scene.time) {}
+
+void Player::update_view() {
+    // Cast again only when the scene has moved since: a scene where nothing moves is cast once.
+    if (h_.scene.time == view_time_ || !h_.scene.moves()) return;
+    view_ = CameraView(h_.scene, camera_viewport(h_.scene));
+    view_time_ = h_.scene.time;
+}
 
 void Player::describe_focus(StepRecord& rec) const {
     const Scene& scene = h_.scene;
@@ -170,7 +177,14 @@ StepRecord Player::play(const Step& s, size_t number) {
             break;
         case Step::Kind::Time:
             rec.action = "go to time " + plain(s.value) + " s";
-            scene.time = s.value;
+            scene.set_time(s.value);
+            break;
+        case Step::Kind::Frame:
+            rec.action = "go to frame " + std::to_string(s.index) + " (" + plain(s.index / scene.frames.per_second) + " s)";
+            scene.set_time(s.index / scene.frames.per_second);
+            break;
+        case Step::Kind::Frames:
+            rec.action = "play the shot, frame by frame";
             break;
         default: play_panel_edit(h, s, rec); break;
     }
@@ -180,6 +194,7 @@ StepRecord Player::play(const Step& s, size_t number) {
         if (!(rec.fields[i] == before[i]) && !(std::isnan(rec.fields[i]) && std::isnan(before[i])))
             rec.changed.emplace_back(kPanelFields[i].name);
     // What the click hit the camera sees, however small it is beside the view's samples.
+    update_view();
     if (rec.has_ray && rec.ray.hit) {
         const Viewport& v = scene.viewports[static_cast<size_t>(s.viewport_index)];
         view_.see(rec.ray.object_index, rec.ray.distance, (s.px + 0.5) / v.width * view_.columns(),

@@ -52,7 +52,7 @@ struct StepRecord {
 // Plays a session against the loaded, activated module, a step at a time.
 class Player {
 public:
-    // Casts the camera view once: the camera does not move during a session.
+    // Casts the camera view, and again whenever the time has changed in a scene that moves.
     explicit Player(Host& h);
     // The state before the first step: the first redraw after activation.
     StepRecord initial();
@@ -62,8 +62,10 @@ public:
 
 private:
     void describe_focus(StepRecord& rec) const;
+    void update_view();
     Host& h_;
     CameraView view_;
+    double view_time_;
 };
 
 // The nearest object along a ray, as the host sees it.

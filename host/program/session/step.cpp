@@ -14,6 +14,8 @@ const char* step_name(Step::Kind kind) {
         case Step::Kind::SelectItem: return "select_item";
         case Step::Kind::Apply: return "apply";
         case Step::Kind::Time: return "time";
+        case Step::Kind::Frame: return "frame";
+        case Step::Kind::Frames: return "frames";
     }
     return "?";
 }

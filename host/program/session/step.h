@@ -20,6 +20,8 @@ struct Step {
         SelectItem,   // the item list: `item` (an object's name; empty for no selection)
         Apply,        // the "Apply" button
         Time,         // the current time becomes `value`
+        Frame,        // the current time becomes that of frame `index`
+        Frames,       // the shot, frame by frame: the session's last step
     };
     Kind kind = Kind::Click;
     std::string viewport;

@@ -41,4 +41,19 @@ std::string object_sentence(const std::string& name, const ObjectFocus& o) {
     return name + " " + seen_range(o) + ": " + verdict(o);
 }
 
+std::string soft_words(const SoftObject& o) {
+    if (!o.seen) return o.name + ": never in view";
+    if (o.soft.empty()) return o.name + ": sharp in every frame it is in view";
+    std::string s = o.name + ":";
+    for (size_t i = 0; i < o.soft.size(); ++i) {
+        const SoftStretch& st = o.soft[i];
+        const std::string frames = st.from == st.to ? "at frame " + std::to_string(st.from)
+                                                    : "from frame " + std::to_string(st.from) + " to " + std::to_string(st.to);
+        s += (i ? "; " : " ") + std::string(i ? "" : "soft ") + frames;
+        if (st.worst_px > 0) s += ", up to " + blur_px_text(st.worst_px);
+        if (st.no_image) s += st.worst_px > 0 ? " (no sharp image in part of it)" : " (no sharp image: focused nearer than the focal length)";
+    }
+    return s;
+}
+
 }  // namespace host

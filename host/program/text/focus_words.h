@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/program/session/object_focus.h"
+#include "host/program/session/shot.h"
 
 namespace host {
 
@@ -20,5 +21,9 @@ std::string seen_range(const ObjectFocus& o);
 std::string verdict(const ObjectFocus& o);
 // "NAME RANGE: VERDICT" (or "NAME: not in view").
 std::string object_sentence(const std::string& name, const ObjectFocus& o);
+
+// Where an object is soft over the shot: "Ball: soft from frame 31 to 48, up to 6.2 px; at
+// frame 60, up to 1.1 px", "Ball: sharp in every frame it is in view", "Ball: never in view".
+std::string soft_words(const SoftObject& o);
 
 }  // namespace host

@@ -42,7 +42,9 @@ std::string DistanceFormat::text(double m) const {
     return b;
 }
 
-DistanceFormat format_for(std::initializer_list<double> metres) {
+DistanceFormat format_for(std::initializer_list<double> metres) { return format_for(std::vector<double>(metres)); }
+
+DistanceFormat format_for(const std::vector<double>& metres) {
     std::vector<double> v;
     for (double m : metres)
         if (std::isfinite(m)) v.push_back(std::fabs(m));
@@ -65,6 +67,8 @@ DistanceFormat format_for(std::initializer_list<double> metres) {
 }
 
 std::string metres(double value) { return format_for({value}).text(value); }
+
+std::string seconds(double value) { return plain(std::round(value * 1000) / 1000); }
 
 std::string plain(double value) {
     if (value == 0) return "0";  // -0 too: the same value, one spelling

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -18,6 +19,7 @@ struct DistanceFormat {
 // The format that tells apart every two different values of `metres` (finite ones) and shows
 // at least three significant digits of the smallest.
 DistanceFormat format_for(std::initializer_list<double> metres);
+DistanceFormat format_for(const std::vector<double>& metres);
 
 // One distance on its own: three significant digits or more.
 std::string metres(double value);
@@ -26,6 +28,9 @@ std::string metres(double value);
 // form that reads back the same, in fixed notation down to a millionth ("2.8", "0.0001",
 // "1e-07").
 std::string plain(double value);
+
+// A time in seconds as the shot's words give it: to the millisecond ("1.958").
+std::string seconds(double value);
 
 // A panel field's value: a single-precision value (what a field shows) in the shortest form
 // that reads back as that float ("0.15", not "0.15000000596046448").
