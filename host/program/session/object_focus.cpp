@@ -8,6 +8,7 @@ namespace host {
 std::vector<ObjectFocus> object_focus(const Scene& scene, const CameraView& view, const Sharpness& s) {
     std::vector<ObjectFocus> out;
     for (size_t i = 0; i < view.seen().size() && i < scene.objects.size(); ++i) {
+        if (scene.objects[i].kind == Object::Kind::Null) continue;  // nothing to see
         const CameraView::Seen& seen = view.seen()[i];
         ObjectFocus o;
         o.object = i;

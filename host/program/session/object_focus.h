@@ -28,7 +28,7 @@ struct ObjectFocus {
     double blur_min_px = 0, blur_max_px = 0;
 };
 
-// The objects of `view` (those of `scene`, in its order) under `sharpness`.
+// The objects of `view` (those of `scene` that have a shape, in its order) under `sharpness`.
 std::vector<ObjectFocus> object_focus(const Scene& scene, const CameraView& view, const Sharpness& sharpness);
 
 // "sharp", "partly sharp", "not sharp", "not in view", "unknown".

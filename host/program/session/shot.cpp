@@ -20,11 +20,8 @@ bool soft(const ObjectFocus& o) {
 Shot::Shot(Host& h, bool chart, std::vector<double> clicks)
     : h_(h), first_(h.scene.frames.first), last_(h.scene.frames.last), animated_(h.scene.moves()), keep_chart_(chart) {
     const Scene& s = h.scene;
-    for (size_t i = 0; i < s.objects.size(); ++i)
-        if (s.objects[i].kind != Object::Kind::Null) {
-            seen_objects_.push_back(i);
-            soft_.push_back({s.objects[i].name, false, {}});
-        }
+    for (const Object& o : s.objects)
+        if (o.kind != Object::Kind::Null) soft_.push_back({o.name, false, {}});
     open_.assign(soft_.size(), -1);
     if (keep_chart_) {
         chart_.first = first_, chart_.last = last_, chart_.per_second = s.frames.per_second;
@@ -48,9 +45,7 @@ FrameRecord Shot::play(int frame) {
     // What the camera sees is cast again only where something moves.
     if (!view_ || animated_) view_.emplace(s, camera_viewport(s), CameraView::kShotLongSide);
     r.sharpness = sharpness_of(s.camera, r.time, view_->viewport().width);
-    const std::vector<ObjectFocus> all = object_focus(s, *view_, r.sharpness);
-    r.objects.reserve(seen_objects_.size());
-    for (size_t i : seen_objects_) r.objects.push_back(all[i]);
+    r.objects = object_focus(s, *view_, r.sharpness);
     remember(r);
     return r;
 }

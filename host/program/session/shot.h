@@ -64,7 +64,6 @@ private:
     int first_, last_;
     std::optional<CameraView> view_;
     bool animated_;
-    std::vector<size_t> seen_objects_;  // the scene's objects the shot measures
     std::vector<SoftObject> soft_;
     std::vector<int> open_;  // per object: the index of its stretch still open, or -1
     bool keep_chart_;

@@ -40,11 +40,22 @@ bool view_position(const Camera& cam, const Viewport& vp, int columns, int rows,
 
 // Points a little inside a primitive's outline and corners, and its point nearest the camera.
 void sphere_targets(const Object& o, Vec3 eye, std::vector<Vec3>& out) {
-    const Vec3 w = o.center - eye;
-    const double dist = length(w), r = o.radius;
+    // Its centre and radius in the world: a sphere stays one only under turns and even scales.
+    const Vec3 centre = o.world_point({});
+    double r = o.radius;
+    if (o.placed) {
+        const Vec3 x = o.world.vector({1, 0, 0}), y = o.world.vector({0, 1, 0}), z = o.world.vector({0, 0, 1});
+        const double s = length(x);
+        if (std::fabs(length(y) - s) > 1e-9 * s || std::fabs(length(z) - s) > 1e-9 * s || std::fabs(dot(x, y)) > 1e-9 * s * s ||
+            std::fabs(dot(y, z)) > 1e-9 * s * s || std::fabs(dot(x, z)) > 1e-9 * s * s)
+            return;  // an ellipsoid: the rays over its footprint measure it
+        r *= s;
+    }
+    const Vec3 w = centre - eye;
+    const double dist = length(w);
     if (!(dist > r)) return;  // the camera is inside: the samples see all around
     const Vec3 axis = w * (1.0 / dist);
-    out.push_back(o.center - axis * r);
+    out.push_back(centre - axis * r);
     // The outline is the circle of points whose rays graze the sphere: about q, radius rho,
     // across the axis. Rings just inside it, each a little farther in: a ring that grazes
     // by a part in 1e12 of the radius finds the outline's distance to a part in a million of
@@ -61,9 +72,10 @@ void sphere_targets(const Object& o, Vec3 eye, std::vector<Vec3>& out) {
 }
 
 void box_targets(const Object& o, Vec3 eye, std::vector<Vec3>& out) {
-    const Vec3 lo = o.center - o.half_size, hi = o.center + o.half_size;
-    const Vec3 nearest{std::clamp(eye.x, lo.x, hi.x), std::clamp(eye.y, lo.y, hi.y), std::clamp(eye.z, lo.z, hi.z)};
-    auto inside = [&](Vec3 p) { return p + (o.center - p) * 1e-9; };
+    // In its own coordinates, where it is an upright box about the origin, then into the world.
+    const Vec3 lo = o.half_size * -1.0, hi = o.half_size, e = o.placed ? o.local.point(eye) : eye - o.center + o.pivot;
+    const Vec3 nearest{std::clamp(e.x, lo.x, hi.x), std::clamp(e.y, lo.y, hi.y), std::clamp(e.z, lo.z, hi.z)};
+    auto inside = [&](Vec3 p) { return o.world_point(p * (1 - 1e-9)); };
     out.push_back(inside(nearest));
     for (int i = 0; i < 8; ++i)
         out.push_back(inside({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z}));
