@@ -18,18 +18,6 @@ Vec3 normalized(Vec3 a) {
     return n > 0 ? a * (1.0 / n) : a;
 }
 
-Envelope::Envelope(const Envelope& other) {
-    for (const auto& k : other.keys) keys.push_back(std::make_unique<Key>(*k));
-}
-
-Envelope& Envelope::operator=(const Envelope& other) {
-    if (this != &other) {
-        Envelope copy(other);
-        keys = std::move(copy.keys);
-    }
-    return *this;
-}
-
 Channel::Channel(const Channel& other)
     : name(other.name), envelope(other.envelope ? std::make_unique<Envelope>(*other.envelope) : nullptr) {}
 
@@ -39,48 +27,6 @@ Channel& Channel::operator=(const Channel& other) {
         *this = std::move(copy);
     }
     return *this;
-}
-
-namespace {
-
-// The first key later than `time`.
-template <typename Keys>
-auto first_after(Keys& keys, double time) {
-    return std::upper_bound(keys.begin(), keys.end(), time, [](double t, const auto& k) { return t < k->time; });
-}
-
-}  // namespace
-
-Key* Envelope::find(double time) {
-    const auto it = first_after(keys, time);
-    return it != keys.begin() && (*(it - 1))->time == time ? (it - 1)->get() : nullptr;
-}
-
-Key* Envelope::create(double time, double value) {
-    auto key = std::make_unique<Key>(Key{time, value});
-    Key* raw = key.get();
-    keys.insert(first_after(keys, time), std::move(key));
-    return raw;
-}
-
-void Envelope::append(double time, double value) { keys.push_back(std::make_unique<Key>(Key{time, value})); }
-
-bool Envelope::evaluate(double time, double& value) const {
-    if (keys.empty()) return false;
-    const auto it = first_after(keys, time);
-    if (it == keys.begin()) {
-        value = keys.front()->value;
-        return true;
-    }
-    const Key& a = **(it - 1);
-    if (it == keys.end() || a.time == time) {
-        value = a.value;
-        return true;
-    }
-    const Key& b = **it;
-    const double span = b.time - a.time;
-    value = a.value + (b.value - a.value) * (time - a.time) / span;
-    return true;
 }
 
 void Camera::add_standard_channels(bool with_focal_envelope) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "host/envelope.h"
+
 namespace host {
 
 class Bvh;
@@ -25,27 +27,6 @@ double dot(Vec3 a, Vec3 b);
 Vec3 cross(Vec3 a, Vec3 b);
 double length(Vec3 a);
 Vec3 normalized(Vec3 a);
-
-struct Key {
-    double time = 0;
-    double value = 0;
-};
-
-// An envelope: keys sorted by time, linear between keys and constant outside them. Finding,
-// creating and evaluating take time logarithmic in the number of keys.
-struct Envelope {
-    // Keys are held by pointer: the module holds them as handles, so they never move.
-    std::vector<std::unique_ptr<Key>> keys;
-    Envelope() = default;
-    Envelope(const Envelope& other);  // copies the keys
-    Envelope& operator=(const Envelope& other);
-    Key* find(double time);
-    Key* create(double time, double value);
-    // Adds a key after every other (its time later than the last key's): a reader's keys,
-    // sorted first.
-    void append(double time, double value);
-    bool evaluate(double time, double& value) const;  // false when there are no keys
-};
 
 struct Channel {
     std::string name;
