@@ -49,9 +49,13 @@ const Envelope* Camera::focal_envelope() const {
 }
 
 double Camera::focal_distance_at(double time) const {
+    // A spline through keys a micrometre or more away can swing below them (to 0, or behind
+    // the camera) between keys; the lens cannot, so it stops at the smallest focal distance a
+    // scene may give (the program's kMinLength).
+    constexpr double kNearestFocus = 1e-6;
     for (auto& c : channels) {
         double v = 0;
-        if (c.name == "FocalDistance" && c.envelope && c.envelope->evaluate(time, v)) return v;
+        if (c.name == "FocalDistance" && c.envelope && c.envelope->evaluate(time, v)) return std::max(v, kNearestFocus);
     }
     return focal_distance;
 }

@@ -56,6 +56,8 @@ struct Camera {
     void add_standard_channels(bool focal_envelope);
     Envelope* focal_envelope();
     const Envelope* focal_envelope() const;
+    // The focal-distance envelope's value at `time` (never below a micrometre: a spline that
+    // overshoots below it holds there), else `focal_distance`.
     double focal_distance_at(double time) const;
     // Camera-to-world rotation applied to a direction, and its inverse.
     Vec3 to_world(Vec3 local) const;

@@ -68,12 +68,13 @@ TEST(Envelope, EachBehaviourOnBothSidesAndFiniteValuesFromFiniteKeys) {
                 EXPECT_TRUE(std::isfinite(at(envelope(keys, b, b), t))) << keys << " " << b << " " << t;
 }
 
-TEST(Envelope, KeysMadeWithoutAShapeAreTcb) {
+TEST(Envelope, KeysMadeWithoutAShapeAreTcbAndTheLensFocusesNoNearerThanAMicrometre) {
     Camera cam;
     cam.add_standard_channels(true);
     Envelope& e = *cam.focal_envelope();
     for (double t : {3.0, 0.0, 1.0}) e.create(t, t == 3 ? 100 : 1);
     EXPECT_NEAR(at(e, 2.0 / 3), 1 - 4.0 / 27 * 33, 1e-9);  // 1 + h4(2/3) x the tangent reaching key 1: below 0
+    EXPECT_EQ(cam.focal_distance_at(2.0 / 3), 1e-6);
     e.post = Behavior::Linear;
     Envelope copy;
     copy = Envelope(e);
