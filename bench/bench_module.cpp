@@ -152,6 +152,26 @@ void BM_BuildHierarchy100k(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildHierarchy100k)->Unit(benchmark::kMillisecond);
 
+// One channel over a 1000-frame shot: a 10-key envelope of one span shape (0 TCB, 3 linear,
+// 5 two-dimensional Bezier) evaluated at every frame, the frames past its last key repeating it.
+void BM_EnvelopeShot(benchmark::State& state) {
+    host::Envelope e;
+    e.post = host::Behavior::Repeat;
+    for (int i = 0; i < 10; ++i) {
+        host::Key k{i * 2.0, std::sin(i), static_cast<host::SpanShape>(state.range(0)), {}};
+        if (k.shape == host::SpanShape::Bezier2D) k.params = {-0.5, 0.1, 0.5, -0.1, 0, 0};
+        e.append(k);
+    }
+    for (auto _ : state)
+        for (int frame = 0; frame < 1000; ++frame) {
+            double v = 0;
+            e.evaluate(frame / 30.0, v);
+            benchmark::DoNotOptimize(v);
+        }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_EnvelopeShot)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

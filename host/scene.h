@@ -93,6 +93,8 @@ struct Camera {
     const Envelope* focal_envelope() const;
     Channel* channel(const char* name);
     const Channel* channel(const char* name) const;
+    // The focal-distance envelope's value at `time` (never below a micrometre: a spline that
+    // overshoots below it holds there), else `focal_distance`.
     double focal_distance_at(double time) const;
     double focal_length_at(double time) const { return focal_length_channel.at(time, focal_length); }
     // Between keys never nearer 0 than f/0.5, unless exactly 0.

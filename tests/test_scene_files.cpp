@@ -219,7 +219,7 @@ TEST(SceneFile, LargeInputsReadInTimeLinearInTheirSize) {
     EXPECT_EQ(read.front().object_index, n - 1);
     double focus = 0;
     ASSERT_TRUE(s.camera.focal_envelope()->evaluate(0.5, focus));
-    EXPECT_EQ(focus, 2.5);  // halfway between the keys at 0 s and 1 s
+    EXPECT_EQ(focus, 2.4375);  // a TCB span from 3 to 2 (and on at 2): 2.5 + (-1 - -0.5) / 8
     EXPECT_NE(scene_error(scene(sphere, "{\"time\": 0, \"value\": 3}")).find("/objects/" + std::to_string(n) + ": two objects named \"S7\""),
               std::string::npos);
     EXPECT_NE(scene_error(scene(sphere, "{\"time\": 77, \"value\": 3}")).find("/camera/focal_envelope/" + std::to_string(n) + "/time: two keys at the same time"),

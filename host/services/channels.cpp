@@ -48,6 +48,8 @@ EnvelopeId channel_envelope(ChannelId ch) {
 }
 
 // ---------------------------------------------------------------- Animation Envelopes 2
+// A key made here takes the host's default shape, TCB with tension, continuity and bias 0: with
+// three keys or more, the focal distance runs smoothly through them rather than in straight lines.
 KeyId create_key(EnvelopeId env, double time, double value) {
     ServiceCall call;
     if (!call) return nullptr;
