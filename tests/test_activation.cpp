@@ -1,7 +1,18 @@
 // Loading, the descriptor, activation, the callback table and the small tool callbacks.
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "fixture.h"
+
+#if defined(_WIN32)
+#include <windows.h>  // after the host's headers: it defines `interface` as a macro
+#else
+#include <elf.h>
+#endif
 
 using taverin::kServiceNames;
 
@@ -223,4 +234,62 @@ TEST(Loader, ReportsEachBadInputWithTheFileAndTheReason) {
     EXPECT_EQ(host::LoadedModule::open(TAVERIN_BAD_NO_SERVER, error), nullptr);
     EXPECT_NE(error.find("no server \"orvik_Taverin\" of class \"LayoutTool\""), std::string::npos)
         << error;
+}
+
+// A module file cut short anywhere, or with a header's offset pointing past its end, is refused
+// with the reason before the loader maps it (a page mapped past a file's end is a bus error).
+// The cuts: a coarse grid, the first header's edges, and one byte short of the end of the
+// header tables and of each segment or section, found with the system's own header layouts.
+TEST(Loader, RefusesAModuleFileCutShortOrPointingPastItsEnd) {
+    std::ifstream in(TAVERIN_MODULE_PATH, std::ios::binary);
+    const std::string whole{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(whole.size(), 4096u);
+    std::vector<size_t> cuts = {0, 1, 2, 3, 4, 63, 64, 65, whole.size() - 1};
+    for (size_t n = 97; n < whole.size(); n += whole.size() / 60) cuts.push_back(n);
+    struct Flip { size_t at, width; uint64_t value; const char* says; };
+    auto at = [&](auto& header, size_t place) { std::memcpy(&header, whole.data() + place, sizeof header); };
+#if defined(_WIN32)
+    IMAGE_DOS_HEADER dos;
+    IMAGE_NT_HEADERS64 nt;
+    IMAGE_SECTION_HEADER section;
+    at(dos, 0);
+    at(nt, dos.e_lfanew);
+    const size_t table = dos.e_lfanew + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) + nt.FileHeader.SizeOfOptionalHeader;
+    cuts.push_back(table + nt.FileHeader.NumberOfSections * sizeof section - 1);
+    for (size_t i = 0; i < nt.FileHeader.NumberOfSections; ++i)
+        if (at(section, table + i * sizeof section), section.SizeOfRawData)
+            cuts.push_back(section.PointerToRawData + section.SizeOfRawData - 1);
+    const Flip flips[] = {{offsetof(IMAGE_DOS_HEADER, e_lfanew), 4, 0xfffffff0, "not a complete module file"},
+                          {dos.e_lfanew + offsetof(IMAGE_NT_HEADERS64, FileHeader.PointerToSymbolTable), 4, 0xfffffff0, "not a complete module file"},
+                          {table + offsetof(IMAGE_SECTION_HEADER, PointerToRawData), 4, 0xfffffff0, "not a complete module file"},
+                          {dos.e_lfanew + offsetof(IMAGE_NT_HEADERS64, FileHeader.Machine), 2, 0xaa64, "module for another machine (PE for AArch64"}};
+#else
+    Elf64_Ehdr eh;
+    Elf64_Phdr ph;
+    at(eh, 0);
+    cuts.push_back(eh.e_phoff + eh.e_phnum * sizeof ph - 1);
+    for (size_t i = 0; i < eh.e_phnum; ++i)
+        if (at(ph, eh.e_phoff + i * sizeof ph), ph.p_filesz) cuts.push_back(ph.p_offset + ph.p_filesz - 1);
+    const Flip flips[] = {{offsetof(Elf64_Ehdr, e_phoff), 8, ~0ull, "not a complete module file"},
+                          {offsetof(Elf64_Ehdr, e_shoff), 8, 1ull << 62, "not a complete module file"},
+                          {eh.e_phoff + offsetof(Elf64_Phdr, p_offset), 8, ~0ull - 8, "not a complete module file"},
+                          {offsetof(Elf64_Ehdr, e_machine), 2, 183, "module for another machine (ELF for AArch64"}};
+#endif
+    const std::string path = (std::filesystem::path(TAVERIN_TEXT_FILE).parent_path() / "cut_module.p").string();
+    std::ofstream(path, std::ios::binary) << whole;
+    std::sort(cuts.rbegin(), cuts.rend());  // longest first: the one file is cut shorter each time
+    std::string error;
+    for (size_t n : cuts) {
+        std::filesystem::resize_file(path, n);
+        EXPECT_EQ(host::LoadedModule::open(path, error), nullptr) << n << " bytes";
+        EXPECT_NE(error.find("not a complete module file"), std::string::npos) << n << " bytes: " << error;
+    }
+    for (const Flip& flip : flips) {
+        std::string bad = whole;
+        std::memcpy(&bad[flip.at], &flip.value, flip.width);  // little-endian, as the file
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bad;
+        EXPECT_EQ(host::LoadedModule::open(path, error), nullptr) << flip.at;
+        EXPECT_NE(error.find(flip.says), std::string::npos) << flip.at << ": " << error;
+    }
+    std::filesystem::remove(path);
 }

@@ -77,8 +77,11 @@ def check_bad_input():
             path = os.path.join(d, fname)
             if content is None:
                 os.makedirs(path, exist_ok=True)
-            elif isinstance(content, tuple):
+            elif isinstance(content, tuple) and content[0] == "link":
                 os.symlink(content[1], path)
+            elif isinstance(content, tuple):  # ("module", n): the module file's first n bytes
+                with open(ARGS.module, "rb") as m, open(path, "wb") as f:
+                    f.write(m.read(content[1]))
             else:
                 with open(path, "wb") as f:
                     f.write(content.encode() if isinstance(content, str) else content)
@@ -192,14 +195,18 @@ def check_json():
             fail("json_fstop_zero", f"depth of field {dof}")
         if doc["steps"][0]["marks_m"]["near"] is not None:
             fail("json_fstop_zero", "a near disc was drawn")
-    status, out, err = run(["--json", "--scene", host_path(os.path.join(d, "missing.json"))], cwd=d)
-    lines = err.decode().split("\n")
-    try:
-        e = json.loads(lines[0])
-        if status != 2 or e["exit_status"] != 2 or "missing.json: no such file" not in e["message"] or out:
-            fail("json_error", f"{status} {e}")
-    except json.JSONDecodeError:
-        fail("json_error", f"the error is not JSON: {err!r}")
+    cut = os.path.join(d, "cut.p")
+    with open(ARGS.module, "rb") as m, open(cut, "wb") as f:
+        f.write(m.read(1000))
+    for args, want, says in ((["--scene", host_path(os.path.join(d, "missing.json"))], 2, "missing.json: no such file"),
+                             (["--module", host_path(cut)], 1, "cut.p: not a complete module file")):
+        status, out, err = run(["--json"] + args, cwd=d)
+        try:
+            e = json.loads(err.decode().split("\n")[0])
+            if status != want or e["exit_status"] != want or says not in e["message"] or out or err.count(b"\n") != 1:
+                fail("json_error", f"{status} {err!r}")
+        except json.JSONDecodeError:
+            fail("json_error", f"the error is not JSON: {err!r}")
 
 
 def check_command_line():
