@@ -273,6 +273,7 @@ TEST(Loader, RefusesAModuleFileCutShortOrPointingPastItsEnd) {
     const Flip flips[] = {{offsetof(Elf64_Ehdr, e_phoff), 8, ~0ull, "not a complete module file"},
                           {offsetof(Elf64_Ehdr, e_shoff), 8, 1ull << 62, "not a complete module file"},
                           {eh.e_phoff + offsetof(Elf64_Phdr, p_offset), 8, ~0ull - 8, "not a complete module file"},
+                          {eh.e_shoff + sizeof(Elf64_Shdr) + offsetof(Elf64_Shdr, sh_offset), 8, ~0ull - 8, "not a complete module file"},
                           {offsetof(Elf64_Ehdr, e_machine), 2, 183, "module for another machine (ELF for AArch64"}};
 #endif
     const std::string path = (std::filesystem::path(TAVERIN_TEXT_FILE).parent_path() / "cut_module.p").string();
