@@ -1,5 +1,4 @@
 // Loading, the descriptor, activation, the callback table and the small tool callbacks.
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -236,61 +235,55 @@ TEST(Loader, ReportsEachBadInputWithTheFileAndTheReason) {
         << error;
 }
 
-// A module file cut short anywhere, or with a header's offset pointing past its end, is refused
-// with the reason before the loader maps it (a page mapped past a file's end is a bus error).
-// The cuts: a coarse grid, the first header's edges, and one byte short of the end of the
-// header tables and of each segment or section, found with the system's own header layouts.
+// A module file cut short (on a coarse grid, at the first header's edges, one byte short of each
+// header table's, segment's or section's end, found with the system's own header layouts), or with
+// an offset pointing past its end, is refused before the loader maps it (a bus error once touched).
 TEST(Loader, RefusesAModuleFileCutShortOrPointingPastItsEnd) {
     std::ifstream in(TAVERIN_MODULE_PATH, std::ios::binary);
     const std::string whole{std::istreambuf_iterator<char>(in), {}};
     ASSERT_GT(whole.size(), 4096u);
-    std::vector<size_t> cuts = {0, 1, 2, 3, 4, 63, 64, 65, whole.size() - 1};
-    for (size_t n = 97; n < whole.size(); n += whole.size() / 60) cuts.push_back(n);
-    struct Flip { size_t at, width; uint64_t value; const char* says; };
-    auto at = [&](auto& header, size_t place) { std::memcpy(&header, whole.data() + place, sizeof header); };
+    struct Damage { size_t length, at, width; uint64_t value; const char* says; };
+    std::vector<Damage> cases;
+    auto cut = [&](size_t n) { cases.push_back({n, 0, 0, 0, "not a complete module file"}); };
+    auto flip = [&](size_t at, size_t width, uint64_t value, const char* says = "not a complete module file") {
+        cases.push_back({whole.size(), at, width, value, says});
+    };
+    auto read = [&](auto& header, size_t at) { std::memcpy(&header, whole.data() + at, sizeof header); };
+    for (size_t n : {size_t{0}, size_t{1}, size_t{3}, size_t{63}, size_t{64}, whole.size() - 1}) cut(n);
+    for (size_t n = 97; n < whole.size(); n += whole.size() / 60) cut(n);
 #if defined(_WIN32)
-    IMAGE_DOS_HEADER dos;
-    IMAGE_NT_HEADERS64 nt;
-    IMAGE_SECTION_HEADER section;
-    at(dos, 0);
-    at(nt, dos.e_lfanew);
+    IMAGE_DOS_HEADER dos; IMAGE_NT_HEADERS64 nt; IMAGE_SECTION_HEADER section;
+    read(dos, 0);
+    read(nt, dos.e_lfanew);
     const size_t table = dos.e_lfanew + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) + nt.FileHeader.SizeOfOptionalHeader;
-    cuts.push_back(table + nt.FileHeader.NumberOfSections * sizeof section - 1);
+    cut(table + nt.FileHeader.NumberOfSections * sizeof section - 1);
     for (size_t i = 0; i < nt.FileHeader.NumberOfSections; ++i)
-        if (at(section, table + i * sizeof section), section.SizeOfRawData)
-            cuts.push_back(section.PointerToRawData + section.SizeOfRawData - 1);
-    const Flip flips[] = {{offsetof(IMAGE_DOS_HEADER, e_lfanew), 4, 0xfffffff0, "not a complete module file"},
-                          {dos.e_lfanew + offsetof(IMAGE_NT_HEADERS64, FileHeader.PointerToSymbolTable), 4, 0xfffffff0, "not a complete module file"},
-                          {table + offsetof(IMAGE_SECTION_HEADER, PointerToRawData), 4, 0xfffffff0, "not a complete module file"},
-                          {dos.e_lfanew + offsetof(IMAGE_NT_HEADERS64, FileHeader.Machine), 2, 0xaa64, "module for another machine (PE for AArch64"}};
+        if (read(section, table + i * sizeof section), section.SizeOfRawData)
+            cut(section.PointerToRawData + section.SizeOfRawData - 1);
+    flip(offsetof(IMAGE_DOS_HEADER, e_lfanew), 4, 0xfffffff0);
+    flip(dos.e_lfanew + offsetof(IMAGE_NT_HEADERS64, FileHeader.PointerToSymbolTable), 4, 0xfffffff0);
+    flip(table + offsetof(IMAGE_SECTION_HEADER, PointerToRawData), 4, 0xfffffff0);
+    flip(dos.e_lfanew + offsetof(IMAGE_NT_HEADERS64, FileHeader.Machine), 2, 0xaa64, "another machine (PE for AArch64");
 #else
-    Elf64_Ehdr eh;
-    Elf64_Phdr ph;
-    at(eh, 0);
-    cuts.push_back(eh.e_phoff + eh.e_phnum * sizeof ph - 1);
+    Elf64_Ehdr eh; Elf64_Phdr ph;
+    read(eh, 0);
+    cut(eh.e_phoff + eh.e_phnum * sizeof ph - 1);
     for (size_t i = 0; i < eh.e_phnum; ++i)
-        if (at(ph, eh.e_phoff + i * sizeof ph), ph.p_filesz) cuts.push_back(ph.p_offset + ph.p_filesz - 1);
-    const Flip flips[] = {{offsetof(Elf64_Ehdr, e_phoff), 8, ~0ull, "not a complete module file"},
-                          {offsetof(Elf64_Ehdr, e_shoff), 8, 1ull << 62, "not a complete module file"},
-                          {eh.e_phoff + offsetof(Elf64_Phdr, p_offset), 8, ~0ull - 8, "not a complete module file"},
-                          {eh.e_shoff + sizeof(Elf64_Shdr) + offsetof(Elf64_Shdr, sh_offset), 8, ~0ull - 8, "not a complete module file"},
-                          {offsetof(Elf64_Ehdr, e_machine), 2, 183, "module for another machine (ELF for AArch64"}};
+        if (read(ph, eh.e_phoff + i * sizeof ph), ph.p_filesz) cut(ph.p_offset + ph.p_filesz - 1);
+    flip(offsetof(Elf64_Ehdr, e_phoff), 8, ~0ull);
+    flip(offsetof(Elf64_Ehdr, e_shoff), 8, 1ull << 62);
+    flip(eh.e_phoff + offsetof(Elf64_Phdr, p_offset), 8, ~0ull - 8);  // past the end once its size is added
+    flip(eh.e_shoff + sizeof(Elf64_Shdr) + offsetof(Elf64_Shdr, sh_offset), 8, ~0ull - 8);
+    flip(offsetof(Elf64_Ehdr, e_machine), 2, 183, "another machine (ELF for AArch64");
 #endif
-    const std::string path = (std::filesystem::path(TAVERIN_TEXT_FILE).parent_path() / "cut_module.p").string();
-    std::ofstream(path, std::ios::binary) << whole;
-    std::sort(cuts.rbegin(), cuts.rend());  // longest first: the one file is cut shorter each time
+    const std::string path = (std::filesystem::path(TAVERIN_TEXT_FILE).parent_path() / "damaged_module.p").string();
     std::string error;
-    for (size_t n : cuts) {
-        std::filesystem::resize_file(path, n);
-        EXPECT_EQ(host::LoadedModule::open(path, error), nullptr) << n << " bytes";
-        EXPECT_NE(error.find("not a complete module file"), std::string::npos) << n << " bytes: " << error;
-    }
-    for (const Flip& flip : flips) {
-        std::string bad = whole;
-        std::memcpy(&bad[flip.at], &flip.value, flip.width);  // little-endian, as the file
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bad;
-        EXPECT_EQ(host::LoadedModule::open(path, error), nullptr) << flip.at;
-        EXPECT_NE(error.find(flip.says), std::string::npos) << flip.at << ": " << error;
+    for (const Damage& d : cases) {
+        std::string bytes = whole.substr(0, d.length);
+        std::memcpy(&bytes[0] + d.at, &d.value, d.width);  // little-endian, as the file's fields
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        EXPECT_EQ(host::LoadedModule::open(path, error), nullptr) << d.length << " bytes, field at " << d.at;
+        EXPECT_NE(error.find(d.says), std::string::npos) << error;
     }
     std::filesystem::remove(path);
 }

@@ -159,6 +159,8 @@ BAD_INPUT = [
          status=1),
     case("module_is_text", "{dir}/m.p: not a loadable module", files={"m.p": "text"}, args=["--module", "{dir}/m.p"],
          status=1),
-    *[case(f"module_cut_at_{n}", "{dir}/m.p: not a complete module file (it has %d bytes" % n,
-           files={"m.p": ("module", n)}, args=["--module", "{dir}/m.p"], status=1) for n in (0, 1000, 4096, 20000)],
+    *[case(f"module_cut_at_{n}", "{dir}/m.p: not a complete module file (it has %d bytes" % n, files={"m.p": ("module", n)},
+           args=["--module", "{dir}/m.p"], status=1) for n in (0, 1000, 4096, 20000)],
+    case("module_cut_json", '"exit_status": 1, "message": "{dir}/m.p: not a complete module file',
+         files={"m.p": ("module", 1000)}, args=["--json", "--module", "{dir}/m.p"], status=1),
 ]

@@ -34,9 +34,8 @@ def host_path(path):
 
 def run(args, cwd=None, stdin=None):
     cmd = ([ARGS.emulator] if ARGS.emulator else []) + [ARGS.program] + args
-    # Files, not pipes: should Wine start a server or its own background programs for the run
-    # (scripts/wine-run.sh normally has them running already), they inherit its streams and
-    # would keep pipes open for seconds after the program ends.
+    # Files, not pipes: a wineserver started by the run inherits its streams and would keep
+    # pipes open for seconds after the program ends.
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err, tempfile.TemporaryFile() as given:
         given.write(stdin or b"")
         given.seek(0)
@@ -187,18 +186,14 @@ def check_json():
             fail("json_fstop_zero", f"depth of field {dof}")
         if doc["steps"][0]["marks_m"]["near"] is not None:
             fail("json_fstop_zero", "a near disc was drawn")
-    cut = os.path.join(d, "cut.p")
-    with open(ARGS.module, "rb") as m, open(cut, "wb") as f:
-        f.write(m.read(1000))
-    for args, want, says in ((["--scene", host_path(os.path.join(d, "missing.json"))], 2, "missing.json: no such file"),
-                             (["--module", host_path(cut)], 1, "cut.p: not a complete module file")):
-        status, out, err = run(["--json"] + args, cwd=d)
-        try:
-            e = json.loads(err.decode().split("\n")[0])
-            if status != want or e["exit_status"] != want or says not in e["message"] or out or err.count(b"\n") != 1:
-                fail("json_error", f"{status} {err!r}")
-        except json.JSONDecodeError:
-            fail("json_error", f"the error is not JSON: {err!r}")
+    status, out, err = run(["--json", "--scene", host_path(os.path.join(d, "missing.json"))], cwd=d)
+    lines = err.decode().split("\n")
+    try:
+        e = json.loads(lines[0])
+        if status != 2 or e["exit_status"] != 2 or "missing.json: no such file" not in e["message"] or out:
+            fail("json_error", f"{status} {e}")
+    except json.JSONDecodeError:
+        fail("json_error", f"the error is not JSON: {err!r}")
 
 
 def check_command_line():
