@@ -1,5 +1,7 @@
 #include "host/loader.h"
 
+#include "host/module_file.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -90,7 +92,13 @@ std::unique_ptr<LoadedModule> LoadedModule::open(const std::string& path, std::s
         load_path = m->temp_copy_;
     }
 
-    std::string why;
+    // The headers are checked against the file's size first: the loader would map a segment
+    // of a cut-short file and die of a bus error when it touched the missing part.
+    std::string why = module_file_problem(load_path);
+    if (!why.empty()) {
+        fail(error, path, why);
+        return nullptr;
+    }
     m->handle_ = os_open(load_path, why);
     if (!m->handle_) {
         fail(error, path, "not a loadable module (" + why + ")");

@@ -10,11 +10,11 @@ namespace host {
 
 class LoadedModule {
 public:
-    // Loads `path`, checks the descriptor's sync word and finds the server "orvik_Taverin" of
-    // class "LayoutTool". With `fresh_copy` the file is first copied to a private temporary
-    // name, so the loader maps a new copy with fresh module-wide state even if the same file is
-    // already loaded. On failure returns null and sets `error` to one line naming the file
-    // and the reason.
+    // Loads `path` (its headers first checked against its size: module_file.h), checks the
+    // descriptor's sync word and finds the server "orvik_Taverin" of class "LayoutTool". With
+    // `fresh_copy` the file is first copied to a private temporary name, so the loader maps a
+    // new copy with fresh module-wide state even if the same file is already loaded. On
+    // failure returns null and sets `error` to one line naming the file and the reason.
     static std::unique_ptr<LoadedModule> open(const std::string& path, std::string& error,
                                               bool fresh_copy = false);
     ~LoadedModule();

@@ -1,7 +1,17 @@
 // Loading, the descriptor, activation, the callback table and the small tool callbacks.
+#include <cstddef>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "fixture.h"
+
+#if defined(_WIN32)
+#include <windows.h>  // after the host's headers: it defines `interface` as a macro
+#else
+#include <elf.h>
+#endif
 
 using taverin::kServiceNames;
 
@@ -223,4 +233,57 @@ TEST(Loader, ReportsEachBadInputWithTheFileAndTheReason) {
     EXPECT_EQ(host::LoadedModule::open(TAVERIN_BAD_NO_SERVER, error), nullptr);
     EXPECT_NE(error.find("no server \"orvik_Taverin\" of class \"LayoutTool\""), std::string::npos)
         << error;
+}
+
+// A module file cut short (on a coarse grid, at the first header's edges, one byte short of each
+// header table's, segment's or section's end, found with the system's own header layouts), or with
+// an offset pointing past its end, is refused before the loader maps it (a bus error once touched).
+TEST(Loader, RefusesAModuleFileCutShortOrPointingPastItsEnd) {
+    std::ifstream in(TAVERIN_MODULE_PATH, std::ios::binary);
+    const std::string whole{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(whole.size(), 4096u);
+    struct Damage { size_t length, at, width; uint64_t value; const char* says; };
+    std::vector<Damage> cases;
+    auto cut = [&](size_t n) { cases.push_back({n, 0, 0, 0, "not a complete module file"}); };
+    auto flip = [&](size_t at, size_t width, uint64_t value, const char* says = "not a complete module file") {
+        cases.push_back({whole.size(), at, width, value, says});
+    };
+    auto read = [&](auto& header, size_t at) { std::memcpy(&header, whole.data() + at, sizeof header); };
+    for (size_t n : {size_t{0}, size_t{1}, size_t{3}, size_t{63}, size_t{64}, whole.size() - 1}) cut(n);
+    for (size_t n = 97; n < whole.size(); n += whole.size() / 60) cut(n);
+#if defined(_WIN32)
+    IMAGE_DOS_HEADER dos; IMAGE_NT_HEADERS64 nt; IMAGE_SECTION_HEADER section;
+    read(dos, 0);
+    read(nt, dos.e_lfanew);
+    const size_t table = dos.e_lfanew + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) + nt.FileHeader.SizeOfOptionalHeader;
+    cut(table + nt.FileHeader.NumberOfSections * sizeof section - 1);
+    for (size_t i = 0; i < nt.FileHeader.NumberOfSections; ++i)
+        if (read(section, table + i * sizeof section), section.SizeOfRawData)
+            cut(section.PointerToRawData + section.SizeOfRawData - 1);
+    flip(offsetof(IMAGE_DOS_HEADER, e_lfanew), 4, 0xfffffff0);
+    flip(dos.e_lfanew + offsetof(IMAGE_NT_HEADERS64, FileHeader.PointerToSymbolTable), 4, 0xfffffff0);
+    flip(table + offsetof(IMAGE_SECTION_HEADER, PointerToRawData), 4, 0xfffffff0);
+    flip(dos.e_lfanew + offsetof(IMAGE_NT_HEADERS64, FileHeader.Machine), 2, 0xaa64, "another machine (PE for AArch64");
+#else
+    Elf64_Ehdr eh; Elf64_Phdr ph;
+    read(eh, 0);
+    cut(eh.e_phoff + eh.e_phnum * sizeof ph - 1);
+    for (size_t i = 0; i < eh.e_phnum; ++i)
+        if (read(ph, eh.e_phoff + i * sizeof ph), ph.p_filesz) cut(ph.p_offset + ph.p_filesz - 1);
+    flip(offsetof(Elf64_Ehdr, e_phoff), 8, ~0ull);
+    flip(offsetof(Elf64_Ehdr, e_shoff), 8, 1ull << 62);
+    flip(eh.e_phoff + offsetof(Elf64_Phdr, p_offset), 8, ~0ull - 8);  // past the end once its size is added
+    flip(eh.e_shoff + sizeof(Elf64_Shdr) + offsetof(Elf64_Shdr, sh_offset), 8, ~0ull - 8);
+    flip(offsetof(Elf64_Ehdr, e_machine), 2, 183, "another machine (ELF for AArch64");
+#endif
+    const std::string path = (std::filesystem::path(TAVERIN_TEXT_FILE).parent_path() / "damaged_module.p").string();
+    std::string error;
+    for (const Damage& d : cases) {
+        std::string bytes = whole.substr(0, d.length);
+        std::memcpy(&bytes[0] + d.at, &d.value, d.width);  // little-endian, as the file's fields
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        EXPECT_EQ(host::LoadedModule::open(path, error), nullptr) << d.length << " bytes, field at " << d.at;
+        EXPECT_NE(error.find(d.says), std::string::npos) << error;
+    }
+    std::filesystem::remove(path);
 }

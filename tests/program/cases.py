@@ -1,4 +1,5 @@
-"""Every input taverin-host refuses: the files a case writes into its folder (None: a folder),
+"""Every input taverin-host refuses: the files a case writes into its folder (None: a folder;
+("link", target): a link; ("module", n): the module file's first n bytes),
 the arguments ({dir}: the case's folder, {data}: tests/data, {module}: the module file), the
 text the one error line must hold, and the exit status (2 unless said)."""
 import json
@@ -158,4 +159,8 @@ BAD_INPUT = [
          status=1),
     case("module_is_text", "{dir}/m.p: not a loadable module", files={"m.p": "text"}, args=["--module", "{dir}/m.p"],
          status=1),
+    *[case(f"module_cut_at_{n}", "{dir}/m.p: not a complete module file (it has %d bytes" % n, files={"m.p": ("module", n)},
+           args=["--module", "{dir}/m.p"], status=1) for n in (0, 1000, 4096, 20000)],
+    case("module_cut_json", '"exit_status": 1, "message": "{dir}/m.p: not a complete module file',
+         files={"m.p": ("module", 1000)}, args=["--json", "--module", "{dir}/m.p"], status=1),
 ]

@@ -33,15 +33,6 @@ def host_path(path):
 
 
 def run(args, cwd=None, stdin=None):
-    status, out, err = run_once(args, cwd, stdin)
-    if ARGS.emulator and status == 1 and not out and not err:
-        # Wine that failed to start the program at all (seen once on a loaded machine) says
-        # nothing; the program always says why it exits with 1. Such a start is tried again.
-        status, out, err = run_once(args, cwd, stdin)
-    return status, out, err
-
-
-def run_once(args, cwd, stdin):
     cmd = ([ARGS.emulator] if ARGS.emulator else []) + [ARGS.program] + args
     # Files, not pipes: a wineserver started by the run inherits its streams and would keep
     # pipes open for seconds after the program ends.
@@ -77,8 +68,11 @@ def check_bad_input():
             path = os.path.join(d, fname)
             if content is None:
                 os.makedirs(path, exist_ok=True)
-            elif isinstance(content, tuple):
+            elif isinstance(content, tuple) and content[0] == "link":
                 os.symlink(content[1], path)
+            elif isinstance(content, tuple):  # ("module", n): the module file's first n bytes
+                with open(ARGS.module, "rb") as m, open(path, "wb") as f:
+                    f.write(m.read(content[1]))
             else:
                 with open(path, "wb") as f:
                     f.write(content.encode() if isinstance(content, str) else content)
