@@ -87,41 +87,61 @@ uint32_t Bvh::build(const Boxes& lo_boxes, const Boxes& hi_boxes, std::vector<fl
     return index;
 }
 
-double Bvh::intersect(const std::vector<Triangle>& tris, Vec3 o, Vec3 d, double near) const {
+double Bvh::intersect(const std::vector<Triangle>& tris, Vec3 o, Vec3 d, double near, double far) const {
     if (nodes_.empty()) return -1;
-    const double od[3] = {o.x, o.y, o.z};
+    const double od[3] = {o.x, o.y, o.z}, dd[3] = {d.x, d.y, d.z};
     double inv[3];
-    const double dd[3] = {d.x, d.y, d.z};
     for (int a = 0; a < 3; ++a) inv[a] = 1.0 / dd[a];
-    double best = -1;
-    uint32_t stack[2 * kMaxDepth + 4];
-    int sp = 0;
-    stack[sp++] = 0;
-    while (sp > 0) {
-        const Node& n = nodes_[stack[--sp]];
-        double tmin = 0, tmax = best >= 0 ? best : std::numeric_limits<double>::infinity();
-        bool miss = false;
-        for (int a = 0; a < 3 && !miss; ++a) {
+    // Where the ray enters a node's box, within [0, limit]; false when it misses it.
+    auto enter = [&](const Node& n, double limit, double& entry) {
+        double tmin = 0, tmax = limit;
+        for (int a = 0; a < 3; ++a) {
             if (dd[a] == 0) {
-                miss = od[a] < n.lo[a] || od[a] > n.hi[a];
+                if (od[a] < n.lo[a] || od[a] > n.hi[a]) return false;
                 continue;
             }
             double t1 = (n.lo[a] - od[a]) * inv[a], t2 = (n.hi[a] - od[a]) * inv[a];
             if (t1 > t2) std::swap(t1, t2);
             tmin = std::max(tmin, t1);
             tmax = std::min(tmax, t2);
-            miss = tmin > tmax;
+            if (tmin > tmax) return false;
         }
-        if (miss) continue;
+        entry = tmin;
+        return true;
+    };
+    double best = -1;
+    // Nodes still to search with where the ray enters them; the nearer child is searched first,
+    // so that its hits cut short the search of the farther.
+    struct Pending {
+        uint32_t node;
+        double entry;
+    };
+    Pending stack[2 * kMaxDepth + 4];
+    int sp = 0;
+    double entry = 0;
+    if (!enter(nodes_[0], far, entry)) return -1;
+    stack[sp++] = {0, entry};
+    while (sp > 0) {
+        const Pending p = stack[--sp];
+        if (best >= 0 && p.entry > best) continue;
+        const Node& n = nodes_[p.node];
         if (n.count > 0) {
             for (uint32_t i = n.first; i < n.first + n.count; ++i) {
                 const double t = hit_triangle(tris[order_[i]], o, d, near);
                 if (t >= 0 && (best < 0 || t < best)) best = t;
             }
-        } else {
-            const auto here = static_cast<uint32_t>(&n - nodes_.data());
-            stack[sp++] = n.first;
-            stack[sp++] = here + 1;
+            continue;
+        }
+        const double limit = best >= 0 ? best : far;
+        double a = 0, b = 0;
+        const bool left = enter(nodes_[p.node + 1], limit, a), right = enter(nodes_[n.first], limit, b);
+        if (left && right) {
+            if (a <= b) stack[sp++] = {n.first, b}, stack[sp++] = {p.node + 1, a};
+            else stack[sp++] = {p.node + 1, a}, stack[sp++] = {n.first, b};
+        } else if (left) {
+            stack[sp++] = {p.node + 1, a};
+        } else if (right) {
+            stack[sp++] = {n.first, b};
         }
     }
     return best;

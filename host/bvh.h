@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "host/scene.h"
@@ -13,7 +14,9 @@ public:
     explicit Bvh(const std::vector<Triangle>& triangles);
     // The ray parameter t (origin + t * direction) of the nearest triangle hit with t > near, or
     // a negative value for a miss.
-    double intersect(const std::vector<Triangle>& triangles, Vec3 origin, Vec3 direction, double near) const;
+    // Nodes beyond `far` are not searched.
+    double intersect(const std::vector<Triangle>& triangles, Vec3 origin, Vec3 direction, double near,
+                     double far = std::numeric_limits<double>::infinity()) const;
     size_t node_count() const { return nodes_.size(); }
 
 private:

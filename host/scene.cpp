@@ -126,13 +126,13 @@ double hit_box(Vec3 lo, Vec3 hi, Vec3 o, Vec3 d, double near) {
 namespace {
 
 // The ray in the object's own coordinates (the parameter t is the same in both).
-double hit_object(const Object& ob, Vec3 o, Vec3 d, double near) {
+double hit_object(const Object& ob, Vec3 o, Vec3 d, double near, double far) {
     switch (ob.kind) {
         case Object::Kind::Null: return -1;
         case Object::Kind::Sphere: return hit_sphere({}, ob.radius, o, d, near);
         case Object::Kind::Box: return hit_box(ob.half_size * -1.0, ob.half_size, o, d, near);
         case Object::Kind::Mesh: {
-            if (ob.bvh) return ob.bvh->intersect(ob.triangles, o, d, near);
+            if (ob.bvh) return ob.bvh->intersect(ob.triangles, o, d, near, far);
             double best = -1;
             for (const auto& t : ob.triangles) {
                 const double h = hit_triangle(t, o, d, near);
@@ -151,11 +151,11 @@ double origin_tolerance(Vec3 o, Vec3 d) {
     return reach / length(d);
 }
 
-double Object::intersect(Vec3 o, Vec3 d) const {
+double Object::intersect(Vec3 o, Vec3 d, double far) const {
     const double near = origin_tolerance(o, d);
-    const double t = placed ? hit_object(*this, local.point(o), local.vector(d), near)
-                            : hit_object(*this, o - center + pivot, d, near);
-    return t >= 0 && t < std::numeric_limits<double>::infinity() ? t : -1;
+    const double t = placed ? hit_object(*this, local.point(o), local.vector(d), near, far)
+                            : hit_object(*this, o - center + pivot, d, near, far);
+    return t >= 0 && t <= far && t < std::numeric_limits<double>::infinity() ? t : -1;
 }
 
 void Scene::add_default_viewports() {
@@ -175,19 +175,16 @@ Vec3 Scene::pixel_ray(const Viewport& vp, double px, double py) const {
     return normalized(camera.to_world(local));
 }
 
-void Object::bounds(Vec3& lo, Vec3& hi) const {
-    Vec3 a, b;  // in its own coordinates
+void Object::own_bounds(Vec3& a, Vec3& b) const {
     switch (kind) {
-        case Kind::Null:
-            lo = hi = world_point(pivot);
-            return;
-        case Kind::Sphere:
-            a = {-radius, -radius, -radius}, b = {radius, radius, radius};
-            break;
-        case Kind::Box:
-            a = half_size * -1.0, b = half_size;
-            break;
+        case Kind::Null: a = b = pivot; return;
+        case Kind::Sphere: a = {-radius, -radius, -radius}, b = {radius, radius, radius}; return;
+        case Kind::Box: a = half_size * -1.0, b = half_size; return;
         case Kind::Mesh:
+            if (bvh) {
+                a = mesh_lo, b = mesh_hi;
+                return;
+            }
             a = {INFINITY, INFINITY, INFINITY};
             b = {-INFINITY, -INFINITY, -INFINITY};
             for (const Triangle& t : triangles)
@@ -196,8 +193,13 @@ void Object::bounds(Vec3& lo, Vec3& hi) const {
                     b = {std::max(b.x, v.x), std::max(b.y, v.y), std::max(b.z, v.z)};
                 }
             if (triangles.empty()) a = b = {};
-            break;
+            return;
     }
+}
+
+void Object::bounds(Vec3& lo, Vec3& hi) const {
+    Vec3 a, b;
+    own_bounds(a, b);
     if (!placed) {
         lo = a + center - pivot, hi = b + center - pivot;
         return;
@@ -213,7 +215,10 @@ void Object::bounds(Vec3& lo, Vec3& hi) const {
 }
 
 void Object::build_acceleration() {
-    if (kind == Kind::Mesh) bvh = std::make_shared<Bvh>(triangles);
+    if (kind != Kind::Mesh) return;
+    bvh.reset();
+    own_bounds(mesh_lo, mesh_hi);
+    bvh = std::make_shared<Bvh>(triangles);
 }
 
 Object make_sphere(const std::string& name, Vec3 center, double radius) {

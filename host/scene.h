@@ -120,6 +120,7 @@ struct Object {
     std::vector<Triangle> triangles;
     std::string file;                 // mesh: the file it was read from
     std::shared_ptr<const Bvh> bvh;   // mesh: built by build_acceleration()
+    Vec3 mesh_lo, mesh_hi;            // mesh: its triangles' bounds, found by build_acceleration()
 
     // Where it stands now: its pivot's position (in the world, or in its parent's
     // coordinates), rotation and scale; the pivot is the point of its own coordinates that
@@ -143,15 +144,18 @@ struct Object {
     // Builds the mesh's hierarchy (meshes only); intersect uses it from then on.
     void build_acceleration();
 
-    // The smallest axis-aligned box (in the world) that holds the object as it stands now.
+    // The smallest axis-aligned box (in the world) that holds the object as it stands now; and
+    // the one that holds its shape in its own coordinates.
     void bounds(Vec3& lo, Vec3& hi) const;
+    void own_bounds(Vec3& lo, Vec3& hi) const;
 
     // The ray parameter t of the nearest surface point origin + t * direction in front of the
     // origin, or a negative value for a miss (a hit beyond the reach of a double is a miss).
     // With a unit direction t is the distance. A surface the ray starts on is not in front of
     // it: hits within `origin_tolerance` of the origin are passed over for the next surface.
-    // The ray is carried into the object's own coordinates, where its shape is.
-    double intersect(Vec3 origin, Vec3 direction) const;
+    // The ray is carried into the object's own coordinates, where its shape is. Hits beyond
+    // `far` (a nearer surface already found) are misses, and a mesh's search stops short of it.
+    double intersect(Vec3 origin, Vec3 direction, double far = std::numeric_limits<double>::infinity()) const;
 };
 
 // How near the origin a hit is taken for the surface the ray starts on, in units of the

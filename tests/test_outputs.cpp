@@ -14,6 +14,7 @@
 
 #include "host/host.h"
 #include "host/program/input/demo_scene.h"
+#include "host/program/session/shot.h"
 #include "host/program/input/scene_json.h"
 #include "host/program/output/json_output.h"
 #include "host/program/output/transcript.h"
@@ -36,17 +37,24 @@ TEST(Outputs, TheJsonWrittenStepByStepIsTheDocumentTheWriterWritesWhole) {
     info.camera_at_start = h.scene.camera;
     info.report = "r.html";
     Player player(h);
+    // The demo's steps, then its shot (its "frames" step asks for it), as the program writes them.
+    ASSERT_EQ(steps.back().kind, Step::Kind::Frames);
+    steps.pop_back();
     std::string text = json_head(info);
     for (size_t i = 0; i <= steps.size(); ++i)
         text += json_step(i == 0 ? player.initial() : player.play(steps[i - 1], i), {"a.svg"}, i == 0);
-    text += json_end(info);
+    Shot shot(h, false, {});
+    text += json_shot_head(h.scene.frames);
+    for (int f = shot.first(); f <= shot.last(); ++f) text += json_frame(shot.play(f), f == shot.first());
+    text += json_shot_end(info, shot.objects(), "c.svg");
     json::Value doc;
     json::ParseError e;
     ASSERT_TRUE(json::parse(text, doc, e)) << e.line << ":" << e.column << " " << e.what;
     EXPECT_EQ(json::write(doc) + "\n", text);
     EXPECT_EQ(doc.find("steps")->items.size(), steps.size() + 1);
+    EXPECT_EQ(doc.find("shot")->find("frames")->items.size(), 73u);
     EXPECT_EQ(doc.find("report")->text, "r.html");
-    EXPECT_EQ(doc.find("camera")->find("focal_envelope")->boolean, false);
+    EXPECT_EQ(doc.find("camera")->find("focal_envelope")->boolean, true);
 }
 
 TEST(Outputs, DistancesCarryTheDigitsThatTellThemApart) {

@@ -78,9 +78,10 @@ TEST(Pictures, EachStepShowsItsOwnRayAndTheMarksInTheLegendsStyles) {
     }
     EXPECT_NE(top.find("class=\"sharp-zone\""), std::string::npos);
     EXPECT_NE(top.find("class=\"fov\""), std::string::npos);
-    EXPECT_NE(top.find("class=\"scale-bar\" data-metres=\"2\""), std::string::npos);
+    EXPECT_NE(top.find("class=\"scale-bar\" data-metres=\"5\""), std::string::npos);
     EXPECT_NE(top.find("field of view 39.6\xC2\xB0 wide"), std::string::npos);
-    EXPECT_NE(top.find("sharp on the ground, within the field of view: from 5.74 m to 8.77 m out"), std::string::npos);
+    // The limits at 8.43 and 15.89 m, the camera 1.6 m up: sqrt(8.43² - 1.6²) and sqrt(15.89² - 1.6²).
+    EXPECT_NE(top.find("sharp on the ground, within the field of view: from 8.28 m to 15.81 m out"), std::string::npos);
 
     const std::string cam = camera_view(h, recs[2]);
     EXPECT_EQ(count(cam, "class=\"click\""), 1u);
@@ -383,13 +384,15 @@ TEST(Pictures, MarksAFewPixelsApartGetAnEnlargedInset) {
 TEST(Pictures, EveryStepSaysWhetherDepthOfFieldIsOnAndALookOnlyClickThatTheFocusStayed) {
     Host h;
     const auto recs = play(h, demo_scene_json());
-    for (const std::string& p : {camera_view(h, recs[0]), top_picture(h.scene, recs[0])})
-        EXPECT_NE(p.find("depth of field off"), std::string::npos);
     for (const std::string& p : {camera_view(h, recs[2]), top_picture(h.scene, recs[2])}) {
         EXPECT_NE(p.find("depth of field on"), std::string::npos);
         EXPECT_EQ(p.find("the focus was left unchanged"), std::string::npos);
     }
-    ASSERT_TRUE(recs.back().step.alternate);
-    for (const std::string& p : {camera_view(h, recs.back()), top_picture(h.scene, recs.back())})
+    ASSERT_TRUE(recs[3].step.alternate);
+    for (const std::string& p : {camera_view(h, recs[3]), top_picture(h.scene, recs[3])})
         EXPECT_NE(p.find("a look-only click (the alternate button): the focus was left unchanged"), std::string::npos);
+    h.scene.camera.flags = 0;
+    const StepRecord off = Player(h).initial();
+    for (const std::string& p : {camera_view(h, off), top_picture(h.scene, off)})
+        EXPECT_NE(p.find("depth of field off"), std::string::npos);
 }

@@ -42,7 +42,8 @@ TEST(SceneFile, TheDemoReads) {
     EXPECT_EQ(scene.objects.size(), 3u);
     EXPECT_EQ(scene.viewports[0].type, 9);
     EXPECT_EQ(scene.camera.film_width, 0.036);
-    EXPECT_EQ(steps.size(), 9u);
+    EXPECT_EQ(steps.size(), 11u);
+    EXPECT_EQ(steps.back().kind, Step::Kind::Frames);
 }
 
 TEST(SceneFile, EveryRefusalNamesThePlaceAndTheReason) {

@@ -217,12 +217,12 @@ int run(const CommandLine& cl, const char* argv0) {
     }
     Player player(h);
     bool missed = false;
-    std::vector<double> clicks;  // the times of the clicks in the camera view, for the chart
+    std::vector<std::pair<double, size_t>> clicks;  // the clicks in a camera view (time, step), for the chart
     std::string pending = cl.json ? json_head(info) : transcript_header(info);
     for (size_t i = 0; i <= last; ++i) {
         const StepRecord rec = i == 0 ? player.initial() : player.play(steps[i - 1], i);
         missed = i > 0 && rec.has_ray && !rec.ray.hit;
-        if (rec.has_ray) clicks.push_back(h.scene.time);
+        if (rec.has_ray) clicks.emplace_back(h.scene.time, i);
         std::vector<std::string> svgs, written;
         if (draw) {
             svgs = {camera_picture(h.scene, rec, player.view()), top_picture(h.scene, rec)};

@@ -120,13 +120,15 @@ def check_demo():
     if status != 0:
         fail("demo", f"exit status {status}: {err!r}")
         return
-    for expected in ["focal distance 5.00 m -> 7.14 m", "command \"FocalDistance 7.143110\"",
-                     "depth of field: sharp from 5.96 m to 8.91 m (2.95 m deep), hyperfocal distance 35.75 m",
-                     "panel field H = 15.301499", "panel field P = 0.15", "step 9: click in \"Camera View\""]:
+    for expected in ["focal distance 5.00 m -> 11.01 m", "envelope key set at 0 s: 11.01 m",
+                     "depth of field: sharp from 8.43 m to 15.89 m (7.46 m deep), hyperfocal distance 35.75 m",
+                     "panel field H = 15.301499", "panel field P = 0.15", "step 10: click in \"Camera View\"",
+                     "envelope key created at 3 s: 6.53 m", "the shot: frames 0 to 72 at 24 a second",
+                     "Ball: soft from frame 34 to 66, up to 0.6 px"]:
         if expected not in text:
             fail("demo", f"the transcript does not say {expected!r}")
     pictures = sorted(os.listdir(out_dir))
-    expected = [".taverin-host-pictures"] + [f"step_{n:02d}_{v}.svg" for n in range(10) for v in ("camera", "top")]
+    expected = [".taverin-host-pictures", "focus_chart.svg"] + [f"step_{n:02d}_{v}.svg" for n in range(11) for v in ("camera", "top")]
     if pictures != expected:
         fail("demo", f"pictures {pictures}, expected {expected}")
     for p in pictures[1:]:
@@ -166,12 +168,12 @@ def check_json():
     doc = json_run("json_demo", [], d)
     if doc:
         step = doc["steps"][2]
-        if step["hit"]["object"] != "Ball" or abs(step["focal_distance_after_m"] - 7.14311) > 1e-5:
+        if step["hit"]["object"] != "Ball" or abs(step["focal_distance_after_m"] - 11.01499) > 1e-5:
             fail("json_demo", f"step 2 is {step}")
-        if doc["steps"][0]["kind"] != "initial" or len(doc["steps"]) != 10:
-            fail("json_demo", "expected the initial state and nine steps")
-        if step["commands"] != ["DepthOfField", "FocalDistance 7.143110"]:
-            fail("json_demo", f"commands {step['commands']}")
+        if doc["steps"][0]["kind"] != "initial" or len(doc["steps"]) != 11 or len(doc["shot"]["frames"]) != 73:
+            fail("json_demo", "expected the initial state, ten steps and 73 frames")
+        if step["commands"] or step["envelope_keys"] != [{"time_s": 0, "value_m": step["focal_distance_after_m"], "created": False}]:
+            fail("json_demo", f"commands {step['commands']}, keys {step['envelope_keys']}")
     doc = json_run("json_envelope", ["--scene", host_path(os.path.join(ARGS.data, "envelope_scene.json"))], d)
     if doc:
         keys = [k for s in doc["steps"] for k in s["envelope_keys"]]
@@ -204,9 +206,9 @@ def check_command_line():
     status, out, _ = run(["--help"], cwd=d)
     if status != 0 or "exit status:" not in out.decode():
         fail("help", f"{status}")
-    doc = json_run("focus_at", ["--focus-at", "Camera View:319.5,300"], d)
-    if doc and (len(doc["steps"]) != 2 or abs(doc["steps"][1]["focal_distance_after_m"] - 7.14311) > 1e-5):
-        fail("focus_at", f"{len(doc['steps'])} steps")
+    doc = json_run("focus_at", ["--focus-at", "Camera View:319.5,222"], d)
+    if doc and (len(doc["steps"]) != 2 or abs(doc["steps"][1]["focal_distance_after_m"] - 11.01499) > 1e-5 or doc["shot"]):
+        fail("focus_at", f"{len(doc['steps'])} steps, the focus at {doc['steps'][-1]['focal_distance_after_m']}")
     doc = json_run("inline_session", ["--session", '[{"do": "open_panel"}, {"do": "type", "control": "H", "value": 2}]'], d)
     if doc and (len(doc["steps"]) != 3 or doc["steps"][2]["panel_fields"]["H"] != 2):
         fail("inline_session", "expected two steps, H = 2")

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 #include "host/program/pictures/focus_map.h"
 #include "host/program/pictures/labels.h"
@@ -43,10 +45,12 @@ Heights heights_of(const ShotChart& c) {
     return {lo / margin, hi * margin};
 }
 
-// Round distances to mark up the side: 1, 2 and 5 times the powers of ten over a wide range
-// (only the powers over a very wide one), evenly spaced round values over a narrow one.
-std::vector<double> ticks_of(const Heights& h) {
+// Round distances to mark up the side, with their labels: 1, 2 and 5 times the powers of ten
+// over a wide range (only the powers over a very wide one), evenly spaced round values over a
+// narrow one; in millimetres when all are below a metre, with the digits the spacing needs.
+std::vector<std::pair<double, std::string>> ticks_of(const Heights& h) {
     std::vector<double> t;
+    double step = 0;
     if (h.hi / h.lo >= 10) {
         for (int e = static_cast<int>(std::floor(std::log10(h.lo))); e <= static_cast<int>(std::ceil(std::log10(h.hi))); ++e)
             for (double m : {1.0, 2.0, 5.0}) {
@@ -57,11 +61,21 @@ std::vector<double> ticks_of(const Heights& h) {
                                      const double m = v / std::pow(10.0, std::floor(std::log10(v) + 1e-9));
                                      return std::fabs(m - 1) > 1e-6;
                                  }), t.end());
-        return t;
+    } else {
+        step = svg::nice_length((h.hi - h.lo) / 5);
+        const double k0 = std::ceil(h.lo / step);
+        for (double k = k0; (k * step) <= h.hi && t.size() < 20; ++k) t.push_back(k * step);
     }
-    const double step = svg::nice_length((h.hi - h.lo) / 5);
-    for (double v = std::ceil(h.lo / step) * step; v <= h.hi && t.size() < 20; v += step) t.push_back(v);
-    return t;
+    const bool mm = !t.empty() && t.back() < 1;
+    std::vector<std::pair<double, std::string>> out;
+    for (double v : t) {
+        const double in_unit = mm ? v * 1000 : v, spacing = step > 0 ? (mm ? step * 1000 : step) : in_unit;
+        const int decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(spacing) - 1e-9)), 0, 9);
+        char b[48];
+        std::snprintf(b, sizeof b, "%.*f %s", decimals, in_unit, mm ? "mm" : "m");
+        out.emplace_back(v, b);
+    }
+    return out;
 }
 
 // A band from `lo(f)` to `hi(f)` over a run of frames, each frame a column of its own width.
@@ -108,17 +122,10 @@ std::string focus_chart(const ShotChart& c, const std::string& title) {
     std::string view;
 
     // The grid and the distances up the side.
-    const std::vector<double> ticks = ticks_of(h);
-    const DistanceFormat df = format_for(ticks);
-    // Round values read best as they are written ("5 m", "500 mm"); others with the digits
-    // that tell them apart.
-    const bool round = std::all_of(ticks.begin(), ticks.end(), [](double t) { return svg::nice_length(t) == t; });
-    for (double t : ticks)
+    for (const auto& [t, label] : ticks_of(h))
         view += "<line class=\"grid\" x1=\"" + num(x0) + "\" y1=\"" + num(h.y(t)) + "\" x2=\"" + num(kWidth - kRight) +
                 "\" y2=\"" + num(h.y(t)) + "\" stroke=\"#444\" stroke-width=\"1\"/><text x=\"" + num(x0 - 6) + "\" y=\"" +
-                num(h.y(t) + 4) + "\" fill=\"#ccc\" font-size=\"11\" text-anchor=\"end\">" +
-                svg::text(round ? svg::length_label(t) : df.text(t)) +
-                "</text>\n";
+                num(h.y(t) + 4) + "\" fill=\"#ccc\" font-size=\"11\" text-anchor=\"end\">" + svg::text(label) + "</text>\n";
     // Frames across, with their times.
     const int count = c.last - c.first + 1;
     const int every = static_cast<int>(std::max(1.0, svg::nice_length(count / 8.0)));
@@ -203,14 +210,21 @@ std::string focus_chart(const ShotChart& c, const std::string& title) {
         view += "<path class=\"key\" d=\"M " + num(x) + " " + num(y - 6) + " L " + num(x + 6) + " " + num(y) + " L " + num(x) +
                 " " + num(y + 6) + " L " + num(x - 6) + " " + num(y) + " Z\" fill=\"#ffd27f\" stroke=\"#000\" stroke-width=\"1\"/>\n";
     }
-    for (size_t i = 0; i < c.clicks.size(); ++i) {
-        const double x = x_of_time(c.clicks[i]);
+    // Clicks made at one time share a line: "steps 2 and 3".
+    for (size_t i = 0; i < c.clicks.size();) {
+        size_t j = i;
+        while (j + 1 < c.clicks.size() && c.clicks[j + 1].first == c.clicks[i].first) ++j;
+        const double x = x_of_time(c.clicks[i].first);
+        std::string name = i == j ? "step " : "steps ";
+        for (size_t k = i; k <= j; ++k)
+            name += (k == i ? "" : k == j ? " and " : ", ") + std::to_string(c.clicks[k].second);
+        i = j + 1;
         if (x < x0 - 1e-9 || x > kWidth - kRight + 1e-9) continue;
+        const bool right = x > kWidth - kRight - 80;
         view += "<g class=\"click\"><line x1=\"" + num(x) + "\" y1=\"" + num(kPlotTop) + "\" x2=\"" + num(x) + "\" y2=\"" +
                 num(axis_y) + "\" stroke=\"#ffee55\" stroke-width=\"1\" stroke-dasharray=\"3 3\"/><text x=\"" +
-                num(x > kWidth - kRight - 60 ? x - 3 : x + 3) + "\" y=\"" + num(kPlotTop + 10) +
-                "\" fill=\"#ffee55\" font-size=\"10\" text-anchor=\"" + (x > kWidth - kRight - 60 ? "end" : "start") +
-                "\">click " + std::to_string(i + 1) + "</text></g>\n";
+                num(right ? x - 3 : x + 3) + "\" y=\"" + num(kPlotTop + 10) + "\" fill=\"#ffee55\" font-size=\"10\" text-anchor=\"" +
+                (right ? "end" : "start") + "\">" + svg::text(name) + "</text></g>\n";
     }
     // Each object named where its visible distances run longest, clear of the other names.
     LabelPlacer placer({x0 + 2, kPlotTop + 14, kWidth - kRight - 2, axis_y - 2});
@@ -249,7 +263,7 @@ std::string focus_chart(const ShotChart& c, const std::string& title) {
          "each object, from the nearest to the farthest of what the camera sees of it: green where sharp, else in "
          "the camera view's colour of its blur"},
         {svg::Style{"key", "#000", 1, "", "#ffd27f", 1, 1}, true, "a key of the focal distance"},
-        {svg::Style{"click", "#ffee55", 1, "3 3", "none", 0, 1}, false, "a click in the camera view, at the time it was made"},
+        {svg::Style{"click", "#ffee55", 1, "3 3", "none", 0, 1}, false, "a click of the session in a camera view (its step), at the time it was made"},
     };
     for (const std::string& l : svg::wrapped_list("also: ", unplaced, kWidth)) rows.push_back({svg::Style{"note", "none", 0, "", "none", 0, 0}, false, l});
     const double legend_top = axis_y + kAxisBand;

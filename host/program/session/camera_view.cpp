@@ -61,16 +61,24 @@ int samples(int side, int other, int wanted) {
 CameraView::CameraView(const Scene& scene, const Viewport& vp, int long_side)
     : CameraView(scene, vp, samples(vp.width, vp.height, long_side), samples(vp.height, vp.width, long_side)) {}
 
+Vec3 CameraView::ray(double px, double py) const {
+    const double aspect = viewport_.width > 0 ? static_cast<double>(viewport_.height) / viewport_.width : 1.0;
+    const double sx = (px + 0.5) / viewport_.width * 2.0 - 1.0;
+    const double sy = 1.0 - (py + 0.5) / viewport_.height * 2.0;
+    return normalized(turn_.vector({sx * half_film_, sy * half_film_ * aspect, focal_}));
+}
+
 CameraView::CameraView(const Scene& scene, const Viewport& vp, int columns, int rows)
-    : viewport_(vp), columns_(columns), rows_(rows), samples_(static_cast<size_t>(columns) * rows),
-      seen_(scene.objects.size(), Seen{NAN, NAN, 0}) {
+    : viewport_(vp), turn_(rotation(scene.camera.heading, scene.camera.pitch, scene.camera.bank)),
+      half_film_(scene.camera.film_width * 1000.0 / 2.0), focal_(scene.camera.focal_length), columns_(columns), rows_(rows),
+      samples_(static_cast<size_t>(columns) * rows), seen_(scene.objects.size(), Seen{NAN, NAN, 0}) {
     const Camera& cam = scene.camera;
     std::vector<Vec3> rays(samples_.size());
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             // The viewport pixel whose centre is the sample's centre.
             const double px = (c + 0.5) * vp.width / columns - 0.5, py = (r + 0.5) * vp.height / rows - 0.5;
-            const Vec3 d = scene.pixel_ray(vp, px, py);
+            const Vec3 d = ray(px, py);
             rays[static_cast<size_t>(r) * columns + c] = d;
             Sample& s = samples_[static_cast<size_t>(r) * columns + c];
             // The ground, where the ray meets it in front of the camera.
@@ -85,8 +93,8 @@ CameraView::CameraView(const Scene& scene, const Viewport& vp, int columns, int 
         for (int r = span.r0; r <= span.r1; ++r)
             for (int c = span.c0; c <= span.c1; ++c) {
                 const size_t k = static_cast<size_t>(r) * columns + c;
-                const double t = o.intersect(cam.position, rays[k]);
                 Sample& s = samples_[k];
+                const double t = o.intersect(cam.position, rays[k], s.surface == kNothing ? INFINITY : s.distance);
                 if (t >= 0 && (s.surface == kNothing || t < s.distance || (s.surface == kGround && t <= s.distance)))
                     s = {static_cast<int32_t>(i), t};
             }

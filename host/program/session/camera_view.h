@@ -62,11 +62,16 @@ private:
         double u0, u1, v0, v1;
     };
     Span span_of(const Object& o, const Camera& cam) const;
+    // The unit ray through pixel (px, py) of the viewport, as Scene::pixel_ray makes it, with
+    // the camera's turn worked out once for the whole view.
+    Vec3 ray(double px, double py) const;
     // Finds what the samples miss: small objects, and the points of each sphere and box
     // nearest the camera and on its outline (visible_range.cpp).
     void refine(const Scene& scene, const std::vector<Span>& spans);
 
     Viewport viewport_;
+    Affine turn_;
+    double half_film_, focal_;
     int columns_, rows_;
     std::vector<Sample> samples_;
     std::vector<Seen> seen_;

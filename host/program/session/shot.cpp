@@ -17,7 +17,7 @@ bool soft(const ObjectFocus& o) {
 
 }  // namespace
 
-Shot::Shot(Host& h, bool chart, std::vector<double> clicks)
+Shot::Shot(Host& h, bool chart, std::vector<std::pair<double, size_t>> clicks)
     : h_(h), first_(h.scene.frames.first), last_(h.scene.frames.last), animated_(h.scene.moves()), keep_chart_(chart) {
     const Scene& s = h.scene;
     for (const Object& o : s.objects)

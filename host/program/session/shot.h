@@ -47,8 +47,8 @@ struct SoftObject {
 // Plays the frames of the scene's range through the host, one at a time.
 class Shot {
 public:
-    // `chart`: keep the chart's figures. `clicks`: the times of the session's clicks.
-    Shot(Host& h, bool chart, std::vector<double> clicks);
+    // `chart`: keep the chart's figures. `clicks`: the times and steps of the session's clicks.
+    Shot(Host& h, bool chart, std::vector<std::pair<double, size_t>> clicks);
     int first() const { return first_; }
     int last() const { return last_; }
     // Plays the frame (first() <= frame <= last()) and describes it; frames are played in order.

@@ -24,7 +24,8 @@ struct ShotChart {
     std::vector<float> focus, near_limit, far_limit;  // a frame each: the marks' radii, m (NaN: not drawn)
     std::vector<ChartSample> samples;               // frame by frame, each frame's objects in order
     std::vector<std::pair<double, double>> keys;    // the focal-distance keys: time (s), distance (m)
-    std::vector<double> clicks;                     // the times (s) the session's clicks in the camera view were made at
+    // The session's clicks in a camera view: the time (s) each was made at, and its step.
+    std::vector<std::pair<double, size_t>> clicks;
     // A frame each: 0 the usual, 1 no blur (an f-stop of 0: all is sharp), 2 no sharp image
     // (focused nearer than the focal length).
     std::vector<uint8_t> kind;

@@ -21,7 +21,7 @@ namespace host {
 
 namespace {
 
-constexpr int kTile = 16;   // samples on a side of a tile of the occlusion grid
+constexpr int kTile = 8;    // samples on a side of a tile of the occlusion grid
 constexpr int kLocal = 12;  // rays on a side over a small object's footprint
 constexpr int kRim = 32;    // points on a sphere's outline
 
@@ -38,8 +38,15 @@ bool view_position(const Camera& cam, const Viewport& vp, int columns, int rows,
     return true;
 }
 
+// A point of an object to cast a ray toward; a fallback is tried only when the point before it
+// was not found (a ring a little farther inside an outline).
+struct Target {
+    Vec3 at;
+    bool fallback;
+};
+
 // Points a little inside a primitive's outline and corners, and its point nearest the camera.
-void sphere_targets(const Object& o, Vec3 eye, std::vector<Vec3>& out) {
+void sphere_targets(const Object& o, Vec3 eye, std::vector<Target>& out) {
     // Its centre and radius in the world: a sphere stays one only under turns and even scales.
     const Vec3 centre = o.world_point({});
     double r = o.radius;
@@ -55,7 +62,7 @@ void sphere_targets(const Object& o, Vec3 eye, std::vector<Vec3>& out) {
     const double dist = length(w);
     if (!(dist > r)) return;  // the camera is inside: the samples see all around
     const Vec3 axis = w * (1.0 / dist);
-    out.push_back(centre - axis * r);
+    out.push_back({centre - axis * r, false});
     // The outline is the circle of points whose rays graze the sphere: about q, radius rho,
     // across the axis. Rings just inside it, each a little farther in: a ring that grazes
     // by a part in 1e12 of the radius finds the outline's distance to a part in a million of
@@ -64,21 +71,21 @@ void sphere_targets(const Object& o, Vec3 eye, std::vector<Vec3>& out) {
     const double rho = r * std::sqrt((dist - r) * (dist + r)) / dist;
     const Vec3 e1 = normalized(std::fabs(axis.x) < 0.9 ? cross(axis, {1, 0, 0}) : cross(axis, {0, 1, 0}));
     const Vec3 e2 = cross(axis, e1);
-    for (double inset : {1e-12, 1e-8, 1e-4})
-        for (int k = 0; k < kRim; ++k) {
-            const double a = 2 * 3.141592653589793 * k / kRim;
-            out.push_back(q + (e1 * std::cos(a) + e2 * std::sin(a)) * (rho * (1 - inset)));
-        }
+    for (int k = 0; k < kRim; ++k) {
+        const double a = 2 * 3.141592653589793 * k / kRim;
+        for (double inset : {1e-12, 1e-8, 1e-4})
+            out.push_back({q + (e1 * std::cos(a) + e2 * std::sin(a)) * (rho * (1 - inset)), inset > 1e-12});
+    }
 }
 
-void box_targets(const Object& o, Vec3 eye, std::vector<Vec3>& out) {
+void box_targets(const Object& o, Vec3 eye, std::vector<Target>& out) {
     // In its own coordinates, where it is an upright box about the origin, then into the world.
     const Vec3 lo = o.half_size * -1.0, hi = o.half_size, e = o.placed ? o.local.point(eye) : eye - o.center + o.pivot;
     const Vec3 nearest{std::clamp(e.x, lo.x, hi.x), std::clamp(e.y, lo.y, hi.y), std::clamp(e.z, lo.z, hi.z)};
     auto inside = [&](Vec3 p) { return o.world_point(p * (1 - 1e-9)); };
-    out.push_back(inside(nearest));
+    out.push_back({inside(nearest), false});
     for (int i = 0; i < 8; ++i)
-        out.push_back(inside({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z}));
+        out.push_back({inside({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z}), false});
 }
 
 }  // namespace
@@ -100,36 +107,43 @@ void CameraView::refine(const Scene& scene, const std::vector<Span>& spans) {
         t = d.y != 0 ? -cam.position.y / d.y : -1;
         if (t > 0 && std::isfinite(t)) surface = kGround;
         for (uint32_t j : tiles[static_cast<size_t>(ty) * tiles_across + tx]) {
-            const double h = scene.objects[j].intersect(cam.position, d);
+            const double h = scene.objects[j].intersect(cam.position, d, surface == kNothing ? INFINITY : t);
             if (h >= 0 && (surface == kNothing || h < t || (surface == kGround && h <= t))) surface = static_cast<int32_t>(j), t = h;
         }
         return surface;
     };
     auto try_ray = [&](size_t i, Vec3 d, double u, double v) {
         double t = 0;
-        if (first(d, u, v, t) == static_cast<int32_t>(i)) see(i, t, u, v);
+        if (first(d, u, v, t) != static_cast<int32_t>(i)) return false;
+        see(i, t, u, v);
+        return true;
     };
 
-    std::vector<Vec3> targets;
+    std::vector<Target> targets;
     for (size_t i = 0; i < scene.objects.size(); ++i) {
         const Span& s = spans[i];
         if (s.c0 > s.c1 || s.r0 > s.r1) continue;  // wholly outside the view
-        if (s.u1 - s.u0 < kLocal || s.v1 - s.v0 < kLocal)
-            for (int b = 0; b < kLocal; ++b)
-                for (int a = 0; a < kLocal; ++a) {
-                    const double u = s.u0 + (a + 0.5) / kLocal * (s.u1 - s.u0), v = s.v0 + (b + 0.5) / kLocal * (s.v1 - s.v0);
-                    const double px = u * viewport_.width / columns_ - 0.5, py = v * viewport_.height / rows_ - 0.5;
-                    try_ray(i, scene.pixel_ray(viewport_, px, py), u, v);
-                }
         const Object& o = scene.objects[i];
         targets.clear();
         if (o.kind == Object::Kind::Sphere) sphere_targets(o, cam.position, targets);
         if (o.kind == Object::Kind::Box) box_targets(o, cam.position, targets);
-        for (const Vec3& p : targets) {
-            const Vec3 d = normalized(p - cam.position);
+        // A target that is hidden, out of the view or missed by rounding leaves the object's
+        // extremes to the rays over its footprint.
+        bool whole = !targets.empty(), found = false;
+        for (size_t k = 0; k < targets.size(); ++k) {
+            if (targets[k].fallback && found) continue;
+            const Vec3 d = normalized(targets[k].at - cam.position);
             double u = 0, v = 0;
-            if (view_position(cam, viewport_, columns_, rows_, d, u, v)) try_ray(i, d, u, v);
+            found = view_position(cam, viewport_, columns_, rows_, d, u, v) && try_ray(i, d, u, v);
+            if (!found && (k + 1 == targets.size() || !targets[k + 1].fallback)) whole = false;
         }
+        if (whole || (s.u1 - s.u0 >= kLocal && s.v1 - s.v0 >= kLocal)) continue;
+        for (int b = 0; b < kLocal; ++b)
+            for (int a = 0; a < kLocal; ++a) {
+                const double u = s.u0 + (a + 0.5) / kLocal * (s.u1 - s.u0), v = s.v0 + (b + 0.5) / kLocal * (s.v1 - s.v0);
+                const double px = u * viewport_.width / columns_ - 0.5, py = v * viewport_.height / rows_ - 0.5;
+                try_ray(i, ray(px, py), u, v);
+            }
     }
 }
 
