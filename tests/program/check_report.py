@@ -5,7 +5,7 @@ error; open at the step its address names (the nearest, with a word, for one bey
 show that step's focus map, its pictures (stored once, shown again) and its table of objects,
 with the heading below the sticky bar; move between steps by the arrow keys, with the address
 following; show every step one after the other with scripts off; and look like more than a
-blank page in a screenshot.
+blank page in a screenshot; show the shot's chart and, with a slider, any frame's figures.
 
 usage: check_report.py --program PATH --scene FILE --work DIR
 Exits 77 (skipped) when no Chromium is installed.
@@ -183,6 +183,14 @@ def check(exe, report, objects, work):
         first = page.eval("[document.body.getAttribute('data-current'), document.getElementById('position').textContent]")
         if first != ["0", "before the first step (of 18)"]:
             failures.append(f"with no step in the address the page shows {first}")
+        # The shot: its chart, and the slider that shows any frame's figures.
+        shot = page.eval("(function () { var s = document.getElementById('frame-slider'); s.value = '10';"
+                         " s.dispatchEvent(new Event('input')); return [document.querySelector('#shot .chart svg') !== null,"
+                         " document.getElementById('frame-view').hidden, document.getElementById('frame-label').textContent,"
+                         " document.getElementById('frame-figures').textContent.trim().indexOf('marks drawn') === 0,"
+                         " document.querySelector('#shot .soft').textContent.indexOf('Ball: ') >= 0]; })()")
+        if shot != [True, False, "frame 10 (0.417 s)", True, True]:
+            failures.append(f"the shot's section shows (chart, slider hidden, frame, its figures, the words) {shot}")
         w, h, colours = png_pixels(page.screenshot())
         if w != 1280 or h < 600 or len(colours) < 20:
             failures.append(f"the screenshot is {w} x {h} with {len(colours)} colours: an empty page")
@@ -195,6 +203,9 @@ def check(exe, report, objects, work):
                             "function (s) { return getComputedStyle(s).display !== 'none'; }).length")
         if visible != 19:
             failures.append(f"with scripts off {visible} of 19 steps show")
+        shot = page.eval("[document.querySelector('#shot .chart svg') !== null, document.getElementById('frame-view').hidden]")
+        if shot != [True, True]:
+            failures.append(f"with scripts off the shot's section shows (chart, slider hidden) {shot}")
     finally:
         page.close()
     return failures
@@ -214,7 +225,7 @@ def main():
     os.makedirs(work, exist_ok=True)
     report = os.path.join(work, "report.html")
     r = subprocess.run([args.program, "--scene", args.scene, "--out", os.path.join(work, "out"), "--report", report,
-                        "--json"], capture_output=True)
+                        "--json", "--frames"], capture_output=True)
     if r.returncode != 0:
         print(f"FAIL: taverin-host exited {r.returncode}: {r.stderr!r}")
         return 1

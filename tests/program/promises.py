@@ -9,6 +9,7 @@ import random
 import subprocess
 
 from make_long_session import long_session
+import make_shot
 
 cp = None  # check_program, set by check_all
 
@@ -117,7 +118,8 @@ def peak_kib(args, d):
 
 def check_long_sessions():
     """Memory flat in the session's length: 3,000 clicks on 200 spheres in the memory 300
-    take; a report of 300 panel edits (whose pictures do not change) holds each picture once."""
+    take, and a shot of 3,000 frames in the memory 300 take; a report of 300 panel edits (whose
+    pictures do not change) holds each picture once."""
     if cp.ARGS.emulator or b"__asan_init" in open(cp.ARGS.program, "rb").read():
         print("skip long_sessions: peak memory is measured on the plain Linux build")
         return
@@ -128,6 +130,14 @@ def check_long_sessions():
         peak_kib(["--scene", long, "--json", "--no-pictures"], d)
     if s1 or s2 or long_kib > 1.25 * short_kib + 2048:
         cp.fail("long_session_memory", f"exit {s1}, {s2}; peak {short_kib} KiB for 300 clicks, {long_kib} KiB for 3,000")
+    # A shot of 3,000 frames in the memory 300 take (a small mesh, so that it plays in seconds).
+    for frames in (300, 3000):
+        make_shot.write_mesh(os.path.join(d, "statue.obj"), 2000)
+        scene_file(d, f"shot{frames}.json", make_shot.shot(frames, 2000))
+    (s1, short_kib), (s2, long_kib) = [peak_kib(["--scene", cp.host_path(os.path.join(d, f"shot{n}.json")), "--frames", "--json",
+                                                 "--no-pictures"], d) for n in (300, 3000)]
+    if s1 or s2 or long_kib > 1.25 * short_kib:
+        cp.fail("long_shot_memory", f"exit {s1}, {s2}; peak {short_kib} KiB for 300 frames, {long_kib} KiB for 3,000")
     edits = {"objects": [SPHERE], "session": [{"do": "open_panel"}] +
              [{"do": "type", "control": "X", "value": i} for i in range(300)]}
     status, out, err = cp.run(["--scene", scene_file(d, "edits.json", edits), "--out", cp.host_path(os.path.join(d, "out")),
