@@ -1,6 +1,7 @@
 // The stand-in host program's readers on arbitrary text: JSON scenes and sessions, and (for
 // input that starts with "OBJ\n") OBJ meshes. Any input must give a scene within the
-// program's limits or exactly one error line; nothing may crash or take unbounded time.
+// program's limits, at every time its envelopes reach, or exactly one error line; nothing may
+// crash or take unbounded time.
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -42,10 +43,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool ok = host::read_scene({"fuzz.json", text}, "/nonexistent", scene, steps, error);
     check_one_line(ok, error);
     if (ok) {
-        const host::Camera& c = scene.camera;
-        if (!(c.film_width >= host::kMinFilm && c.film_width <= host::kMaxFilm && c.focal_length >= host::kMinFocalLength &&
-              (c.f_stop == 0 || c.f_stop >= host::kMinFStop) && c.focal_distance >= host::kMinLength && inside(c.position)))
-            std::abort();
+        // Wherever its envelopes take it, the scene stays within the program's limits: at the
+        // frames' ends, far beyond its keys and between them.
+        const double last = scene.frames.last / scene.frames.per_second;
+        for (double t : {scene.time, last, last / 3, -host::kMaxTime, host::kMaxTime, 1e-3}) {
+            scene.set_time(t);
+            const host::Camera& c = scene.camera;
+            if (!(c.film_width >= host::kMinFilm && c.film_width <= host::kMaxFilm && c.focal_length >= host::kMinFocalLength &&
+                  c.focal_length <= host::kMaxFocalLength && (c.f_stop == 0 || c.f_stop >= host::kMinFStop) &&
+                  c.focal_distance_at(t) >= host::kMinLength && c.focal_distance_at(t) <= host::kMaxCoordinate &&
+                  std::isfinite(c.heading + c.pitch + c.bank) && inside(c.position)))
+                std::abort();
+            for (const auto& o : scene.objects) {
+                host::Vec3 lo, hi;
+                o.bounds(lo, hi);
+                if (!std::isfinite(lo.x + lo.y + lo.z + hi.x + hi.y + hi.z)) std::abort();
+            }
+        }
+        if (scene.frames.last < scene.frames.first || !(scene.frames.per_second > 0)) std::abort();
         for (const auto& vp : scene.viewports)
             if (vp.width < 1 || vp.width > host::kMaxViewport || vp.height < 1 || vp.height > host::kMaxViewport) std::abort();
     } else {

@@ -14,14 +14,16 @@ mkdir -p "$findings" build/fuzz/logs
 # The geometry library keeps its fuzzer's corpus beside its sources.
 corpus_of() { if [ "$1" = fuzz_geometry ]; then echo geometry/fuzz/corpus; else echo "fuzz/corpus/${1#fuzz_}"; fi; }
 run_target() {
-  local t="$1" seeds work
+  local t="$1" seeds work dict=()
   seeds="$(corpus_of "$t")"
   work="build/fuzz/work/$t"
   mkdir -p "$work"
+  # A target's dictionary of its format's words, when it has one (fuzz/<name>.dict).
+  [ -f "fuzz/${t#fuzz_}.dict" ] && dict=(-dict="fuzz/${t#fuzz_}.dict")
   # The artifact prefix is absolute: a target may change its working folder (fuzz_cli does).
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
     "build/fuzz/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
-      -print_final_stats=1 -artifact_prefix="$findings/$t-" "$work" "$seeds" > "build/fuzz/logs/$t.log" 2>&1 || true
+      -print_final_stats=1 -artifact_prefix="$findings/$t-" "${dict[@]}" "$work" "$seeds" > "build/fuzz/logs/$t.log" 2>&1 || true
 }
 # Two targets at a time: each fuzzer runs on one core, and the machines have two.
 found=0
