@@ -59,12 +59,7 @@ double area(const Triangle& t) { return 0.5 * length(cross(t.v[1] - t.v[0], t.v[
 TEST(LwoFile, EverySampleReadsAsItsBytesSay) {
     // Bounds, triangles (a polygon of n corners makes n - 2) and, for the concave polygons, the
     // polygon's own area (Newell's formula over its corners): a fan would cover more.
-    const struct {
-        const char* file;
-        size_t layers, points, triangles;
-        Vec3 lo, hi;
-        double area;  // 0: not checked
-    } rows[] = {
+    const struct { const char* file; size_t layers, points, triangles; Vec3 lo, hi; double area; /* 0: not checked */ } rows[] = {
         {"simple_cube.lwo", 1, 8, 12, {-1.45f, 0, -1.2f}, {1.25f, 1.9f, 0.9f}, 0},
         {"boxuv.lwo", 1, 24, 12, {-0.5, -0.5, -0.5}, {0.5, 0.5, 0.5}, 0},
         {"concave_polygon.lwo", 1, 64, 64, {-1.146f, 1.6575f, -3.0905f}, {-1.146f, 3.1425f, -1.6055f}, 0.24549658501872074},
@@ -99,14 +94,8 @@ TEST(LwoFile, HierarchyLayersTheirPivotsParentsAndLookup) {
     LwoObject o;
     std::string error;
     ASSERT_TRUE(read_lwo(kSamples + "/hierarchy.lwo", o, error)) << error;
-    const struct {
-        uint16_t number;
-        const char* name;
-        Vec3 pivot;
-        int parent;  // -1: none
-        size_t triangles;
-        double top;  // the layer's highest point
-    } rows[] = {
+    // Each layer's number, name, pivot, parent (-1: none), triangles and highest point.
+    const struct { uint16_t number; const char* name; Vec3 pivot; int parent; size_t triangles; double top; } rows[] = {
         {3, "ChildOfRoot0", {0, 0, 0}, 4, 12, 2.5},
         {4, "RootOfHierarchy", {0, 0, 0}, -1, 528, 2.1f},
         {2, "GrandChildOfRoot0", {0.8f, 0, 1.35f}, 3, 12, 2.55f},
@@ -128,11 +117,7 @@ TEST(LwoFile, HierarchyLayersTheirPivotsParentsAndLookup) {
     }
     LwoObject many;
     for (uint16_t n = 0; n < 10; ++n) many.layers.emplace_back().number = n;
-    const struct {
-        const LwoObject& object;
-        uint32_t layer;
-        const char* message;
-    } missing[] = {
+    const struct { const LwoObject& object; uint32_t layer; const char* message; } missing[] = {
         {o, 1, "f.lwo: has no layer 1 (LoadObjectLayer loads its layers as 2, 3, 4, 5)"},
         {LwoObject{}, 1, "f.lwo: has no layer 1 (the file holds no layers)"},
         {many, 99, "f.lwo: has no layer 99 (LoadObjectLayer loads its layers as 1, 2, 3, 4, 5, 6, 7, 8 and 2 more)"},
@@ -148,9 +133,7 @@ TEST(LwoFile, WhatIsTakenAndWhatIsSkipped) {
     const std::string lwob_pols = chunk("POLS", be2(3) + be2(0) + be2(1) + be2(2) + be2(1) +  // surface 1
                                                     be2(3) + be2(0) + be2(1) + be2(2) + be2(0xFFFF) + be2(1) +  // surface -1: 1 detail
                                                     be2(3) + be2(2) + be2(1) + be2(0) + be2(1));
-    const struct {
-        std::string bytes, layers;
-    } cases[] = {
+    const struct { std::string bytes, layers; } cases[] = {
         {form("LWO2", kTriangle + tri), "0:3/1=0,1,2"},  // points before any layer: layer 0
         {form("LWO2", layr(5) + kTriangle + tri + layr(6) + layr(7) + kTriangle), "5:3/1=0,1,2 6:0/0 7:3/0"},
         {form("LWO2", layr(1, "a", 0) + layr(2, "bc") + layr(3, "d", 0xFFFF)), "1<0:0/0 2:0/0 3:0/0"},  // a parent of 0xFFFF is none
@@ -177,9 +160,7 @@ TEST(LwoFile, RefusalsNameTheFileTheByteAndTheChunk) {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const std::string tri = pols("FACE", {{0, 1, 2}});
     const LwoLimits small{4, 2, 2};
-    const struct {
-        std::string bytes, message;
-    } cases[] = {
+    const struct { std::string bytes, message; } cases[] = {
         {"RIFF....WAVE", "m.lwo: byte 0: not an object file: an IFF file, which an object file is, starts with \"FORM\""},
         {"FORM" + be4(4), "m.lwo: byte 0 (FORM): the file ends inside the form's header (8 bytes; the header takes 12)"},
         {form("LXOB", kTriangle), "m.lwo: byte 8 (FORM): the form's type is LXOB: a modelling program's file, not an object file the host reads (LWO2 or LWOB)"},
