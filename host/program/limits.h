@@ -54,6 +54,13 @@ inline constexpr size_t kMaxConcaveCorners = 256;
 // A scene, session or mesh file, in bytes: well beyond the largest meshes the pictures can
 // show, and a bound on what a device that never ends (/dev/zero) can make the program hold.
 inline constexpr size_t kMaxInputBytes = size_t{1} << 30;
+// An object file (.lwo), over all its layers: points, the triangles its polygons make, and
+// layers (as many as its 16-bit layer numbers can tell apart). A 1 GiB file could hold 89
+// million points, or polygons that cut into 500 million triangles; these keep what one object
+// holds once read (24 bytes a point; 72 a triangle in the scene) to about a gigabyte each.
+inline constexpr size_t kMaxObjectPoints = size_t{1} << 25;     // 33,554,432
+inline constexpr size_t kMaxObjectTriangles = size_t{1} << 24;  // 16,777,216
+inline constexpr size_t kMaxObjectLayers = size_t{1} << 16;     // 65,536
 // Names of objects and viewports, and the other texts of a scene or session, in characters;
 // the path of a mesh file, in characters.
 inline constexpr size_t kMaxNameLength = 256;

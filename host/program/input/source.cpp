@@ -34,10 +34,12 @@ bool read_stream(std::FILE* f, const std::string& name, std::string& text, std::
     return true;
 }
 
+}  // namespace
+
 // Reads a whole file (or, for "-", standard input); false with `error` set when it is
 // missing, a folder, unreadable or too long. Pipes and devices such as /dev/stdin are read to
 // their end.
-bool read_file(const std::string& path, std::string& text, std::string& error) {
+bool read_bytes(const std::string& path, std::string& text, std::string& error) {
     // Every message names the path, on one line whatever the path holds.
     auto fail = [&](const char* why) {
         error = one_line(path + ": " + why);
@@ -69,8 +71,6 @@ bool read_file(const std::string& path, std::string& text, std::string& error) {
     return ok;
 }
 
-}  // namespace
-
 bool accept_text(Source& source, std::string& error) {
     const ByteOrderMark mark = byte_order_mark(source.text);
     if (mark.length == 0) return true;
@@ -84,7 +84,7 @@ bool accept_text(Source& source, std::string& error) {
 
 bool read_source(const std::string& path, Source& out, std::string& error) {
     Source s{path == kStandardInput ? "standard input" : path, {}};
-    if (!read_file(path, s.text, error) || !accept_text(s, error)) return false;
+    if (!read_bytes(path, s.text, error) || !accept_text(s, error)) return false;
     out = std::move(s);
     return true;
 }

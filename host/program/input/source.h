@@ -1,5 +1,6 @@
 // The text the program reads, and where it came from: files read whole, with a UTF-8 byte
-// order mark skipped (Windows editors write one) and text in another encoding refused.
+// order mark skipped (Windows editors write one) and text in another encoding refused; binary
+// files read whole as they are.
 #pragma once
 
 #include <string>
@@ -20,6 +21,10 @@ inline constexpr const char* kStandardInput = "-";
 // set to one line naming the path when it is missing, a folder, unreadable, longer than
 // kMaxInputBytes, or marked as UTF-16 or UTF-32.
 bool read_source(const std::string& path, Source& out, std::string& error);
+
+// Reads a whole file's bytes as they are (binary files: no byte order mark looked for), with
+// the same refusals as read_source.
+bool read_bytes(const std::string& path, std::string& bytes, std::string& error);
 
 // Skips a UTF-8 byte order mark at the start of `source.text`; false with `error` naming the
 // source and the encoding when the text starts with a UTF-16 or UTF-32 mark.

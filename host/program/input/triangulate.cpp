@@ -68,7 +68,10 @@ bool inside(P2 p, P2 a, P2 b, P2 c, int sign) {
     return sign * turn(a, b, p) >= 0 && sign * turn(b, c, p) >= 0 && sign * turn(c, a, p) >= 0;
 }
 
-void ear_clip(const std::vector<Vec3>& corners, const std::vector<P2>& p, std::vector<Triangle>& out) {
+// Cuts ears off the polygon until a triangle is left, handing each to `emit` as three corner
+// numbers.
+template <class Emit>
+void ear_clip(const std::vector<P2>& p, Emit emit) {
     double area = 0;
     for (size_t i = 0; i < p.size(); ++i) {
         const P2 a = p[i], b = p[(i + 1) % p.size()];
@@ -92,27 +95,40 @@ void ear_clip(const std::vector<Vec3>& corners, const std::vector<P2>& p, std::v
         }
         if (ear == n) ear = 0;  // a self-intersecting or degenerate rest: cut anyway
         const size_t a = ring[(ear + n - 1) % n], b = ring[ear], c = ring[(ear + 1) % n];
-        out.push_back({{corners[a], corners[b], corners[c]}});
+        emit(a, b, c);
         ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(ear));
     }
-    out.push_back({{corners[ring[0]], corners[ring[1]], corners[ring[2]]}});
+    emit(ring[0], ring[1], ring[2]);
 }
 
-}  // namespace
-
-bool triangulate(const std::vector<Vec3>& corners, std::vector<Triangle>& out) {
+// Triangulates `corners`, handing each triangle to `emit` as three corner numbers.
+template <class Emit>
+bool cut(const std::vector<Vec3>& corners, Emit emit) {
     const size_t n = corners.size();
     if (n < 3) return false;
     if (n > 3) {
         const std::vector<P2> flat = flatten(corners);
         if (!convex(flat)) {
             if (n > kMaxConcaveCorners) return false;
-            ear_clip(corners, flat, out);
+            ear_clip(flat, emit);
             return true;
         }
     }
-    for (size_t i = 1; i + 1 < n; ++i) out.push_back({{corners[0], corners[i], corners[i + 1]}});
+    for (size_t i = 1; i + 1 < n; ++i) emit(0, i, i + 1);
     return true;
+}
+
+}  // namespace
+
+bool triangulate(const std::vector<Vec3>& corners, std::vector<Triangle>& out) {
+    return cut(corners, [&](size_t a, size_t b, size_t c) { out.push_back({{corners[a], corners[b], corners[c]}}); });
+}
+
+bool triangulate_corners(const std::vector<Vec3>& corners, std::vector<CornerTriangle>& out) {
+    // Corner numbers fit: an object file's polygons have at most 65,535 corners.
+    return cut(corners, [&](size_t a, size_t b, size_t c) {
+        out.push_back({static_cast<uint32_t>(a), static_cast<uint32_t>(b), static_cast<uint32_t>(c)});
+    });
 }
 
 }  // namespace host
