@@ -32,6 +32,10 @@ fuzzers() {
   cmake --preset fuzz
   cmake --build --preset fuzz
   bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+  # Every scene the scene fuzzer accepts, played whole (the shot too), gives JSON valid against
+  # the schema (needs the Linux build).
+  python3 tests/program/validate_corpus.py --program build/default/taverin-host --schema docs/taverin-host.schema.json \
+    fuzz/corpus/scene build/fuzz/work/fuzz_scene
 }
 
 leg "set-up" bash scripts/setup.sh test
