@@ -8,6 +8,7 @@
 #include "host/program/input/source.h"
 #include "host/program/input/triangulate.h"
 #include "host/program/limits.h"
+#include "host/program/text/decimal.h"
 #include "host/program/text/format.h"
 
 namespace host {
@@ -27,7 +28,7 @@ std::string_view word(std::string_view line, size_t& pos) {
 bool to_double(std::string_view w, double& out) {
     if (w.empty()) return false;
     if (w.front() == '+') w.remove_prefix(1);  // allowed in OBJ files, not by from_chars
-    const auto r = std::from_chars(w.data(), w.data() + w.size(), out);
+    const auto r = read_double(w.data(), w.data() + w.size(), out);
     return r.ec == std::errc{} && r.ptr == w.data() + w.size() && std::isfinite(out);
 }
 
