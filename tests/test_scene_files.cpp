@@ -111,6 +111,20 @@ TEST(SceneFile, AnFStopOfZeroIsAccepted) {
     EXPECT_EQ(scene.camera.f_stop, 0.0);
 }
 
+TEST(SceneFile, UnnamedObjectsAndViewportsTakeNamesNoGivenNameHas) {
+    Scene scene;
+    std::vector<Step> steps;
+    std::string error;
+    const char* ball = "{\"type\": \"sphere\", \"center\": [0, 0, 9], \"radius\": 1";
+    const std::string text = std::string("{\"objects\": [") + ball + "}, " + ball + ", \"name\": \"Object 1\"}, " + ball + "}, " +
+                             ball + ", \"name\": \"Object 3 (2)\"}, " + ball + ", \"name\": \"Object 3\"}], " +
+                             "\"viewports\": [{}, {\"name\": \"Viewport 1\"}]}";
+    ASSERT_TRUE(read_scene({"s.json", text}, ".", scene, steps, error)) << error;
+    const char* objects[] = {"Object 1 (2)", "Object 1", "Object 3 (3)", "Object 3 (2)", "Object 3"};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(scene.objects.at(i).name, objects[i]);
+    EXPECT_EQ(scene.viewports.at(0).name, "Viewport 1 (2)");
+}
+
 TEST(Session, StepsNameOnlyWhatTheSceneHasAndStayInsideIt) {
     const Scene scene = demo();
     const std::pair<const char*, const char*> cases[] = {
