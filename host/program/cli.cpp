@@ -31,7 +31,19 @@ std::string shown_arg(const std::string& a) { return "\"" + clipped(a) + "\""; }
 }  // namespace
 
 bool parse_command_line(int argc, const char* const* argv, CommandLine& cl, std::string& error) {
+    // --json first, wherever it stands: a mistake before it is then reported as JSON too.
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] && std::strcmp(argv[i], "--json") == 0) cl.json = true;
     std::vector<std::string> given;
+    auto once = [&](const char* name) {
+        for (const std::string& g : given)
+            if (g == name) {
+                error = std::string(name) + " is given twice";
+                return false;
+            }
+        given.emplace_back(name);
+        return true;
+    };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i] ? argv[i] : "";
         std::string value;
@@ -57,6 +69,7 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine& cl, std:
                 error = std::string(opt->name) + " takes no value";
                 return false;
             }
+            if (!once(opt->name)) return false;
             cl.*(opt->flag) = true;
             continue;
         }
@@ -77,12 +90,7 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine& cl, std:
             cl.clicks.push_back(value);
             continue;
         }
-        for (const std::string& g : given)
-            if (g == opt->name) {
-                error = std::string(opt->name) + " is given twice";
-                return false;
-            }
-        given.emplace_back(opt->name);
+        if (!once(opt->name)) return false;
         cl.*(opt->value) = value;
     }
     if (cl.scene == "-" && cl.session == "-") {
