@@ -97,6 +97,10 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine& cl, std:
         error = "--scene - and --session - cannot both read standard input";
         return false;
     }
+    if (cl.report == kStandardOutput && cl.json) {
+        error = "--report - and --json cannot both write to standard output";
+        return false;
+    }
     if (!cl.focus_at.empty() && (!cl.session.empty() || !cl.clicks.empty())) {
         error = "--focus-at plays one click on its own: it cannot be combined with --session or --click";
         return false;
@@ -132,10 +136,12 @@ std::string help_text() {
            "  --out DIR          the folder for the pictures (default: out); per step N,\n"
            "                     step_NN_camera.svg and step_NN_top.svg (step 00: before the first;\n"
            "                     as many digits as the last step's number). Pictures an earlier run\n"
-           "                     wrote there and this one does not are removed\n"
+           "                     wrote there and this one does not are removed. The folder is made\n"
+           "                     if it is missing, but not its parents\n"
            "  --no-pictures      write no pictures\n"
            "  --report FILE      also write one self-contained HTML page with every step (with\n"
-           "                     --no-pictures, without pictures)\n"
+           "                     --no-pictures, without pictures); - writes it to standard output\n"
+           "                     in place of the transcript (not with --json)\n"
            "  --json             print the results as JSON (schema: docs/taverin-host-json.md);\n"
            "                     an error is then a JSON object on standard error\n"
            "  --version          print the version (as JSON with --json)\n"
@@ -146,11 +152,13 @@ std::string help_text() {
            "  1  the module could not be loaded or activated\n"
            "  2  bad input: the command line, a scene, session or mesh file was refused (nothing is\n"
            "     printed on standard output and nothing is written)\n"
-           "  3  a picture or the report could not be written (nothing is left half-written;\n"
-           "     standard output holds the steps played before the failure)\n"
+           "  3  a picture, the report or standard output could not be written (nothing is left\n"
+           "     half-written; standard output holds the steps played before the failure)\n"
            "  4  an error in the program itself\n"
            "  5  --focus-at hit nothing: the focus is unchanged (the results are printed as usual)\n"
            "Every error is one line on standard error naming the file or argument and the place.\n"
+           "Outputs only replace regular files: a device, a named pipe or a socket in the place of\n"
+           "one is refused, and a link is followed to the file it leads to.\n"
            "\n"
            "limits (anything beyond is refused):\n"
            "  positions, centres                   at most " + plain(kMaxCoordinate) + " m from 0\n"

@@ -9,7 +9,11 @@ usage: check_program.py --program PATH --data DIR --scenes DIR --work DIR --sche
 import argparse
 import json
 import os
+import resource
 import shutil
+import signal
+import socket
+import stat
 import subprocess
 import sys
 import tempfile
@@ -32,24 +36,44 @@ def host_path(path):
     return ARGS.path_prefix + path
 
 
-def run(args, cwd=None, stdin=None):
-    status, out, err = run_once(args, cwd, stdin)
+def run(args, cwd=None, stdin=None, user=None, full=False):
+    status, out, err = run_once(args, cwd, stdin, user, full)
     if ARGS.emulator and status == 1 and not out and not err:
         # Wine that failed to start the program at all (seen once on a loaded machine) says
         # nothing; the program always says why it exits with 1. Such a start is tried again.
-        status, out, err = run_once(args, cwd, stdin)
+        status, out, err = run_once(args, cwd, stdin, user, full)
     return status, out, err
 
 
-def run_once(args, cwd, stdin):
-    cmd = ([ARGS.emulator] if ARGS.emulator else []) + [ARGS.program] + args
+def plain_user():
+    """The command that runs a program as a plain user (nobody), or None where that cannot be
+    done: not root, no setpriv, or under Wine (whose prefix is root's)."""
+    if ARGS.emulator or os.geteuid() != 0 or not shutil.which("setpriv"):
+        return None
+    return ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"]
+
+
+FULL = 4096
+
+
+def at_size_limit():
+    """Files the program writes may not grow past FULL bytes: standard output, when it already
+    holds as many, is full."""
+    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    resource.setrlimit(resource.RLIMIT_FSIZE, (FULL, FULL))
+
+
+def run_once(args, cwd, stdin, user=None, full=False):
+    cmd = (user or []) + ([ARGS.emulator] if ARGS.emulator else []) + [ARGS.program] + args
     # Files, not pipes: a wineserver started by the run inherits its streams and would keep
     # pipes open for seconds after the program ends.
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err, tempfile.TemporaryFile() as given:
         given.write(stdin or b"")
         given.seek(0)
+        out.write(b"." * FULL if full else b"")
+        out.flush()
         p = subprocess.run(cmd, cwd=cwd, stdin=given if stdin is not None else subprocess.DEVNULL, stdout=out,
-                           stderr=err, timeout=300)
+                           stderr=err, timeout=300, preexec_fn=at_size_limit if full else None)
         out.seek(0)
         err.seek(0)
         return p.returncode, out.read(), err.read()
@@ -67,45 +91,90 @@ def expand(text, d):
             .replace("{module}", host_path(ARGS.module)))
 
 
+def make_files(d, files):
+    """A case's files: text, None (a folder), ("link", target), ("fifo",), ("socket",) or
+    ("device",) (a node like /dev/null's; False where only root could make it)."""
+    for fname, content in files.items():
+        path = os.path.join(d, fname)
+        if content is None:
+            os.makedirs(path, exist_ok=True)
+        elif content == ("fifo",):
+            os.mkfifo(path)
+        elif content == ("device",):
+            if os.geteuid() != 0:
+                return False
+            os.mknod(path, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+        elif content == ("socket",):
+            with socket.socket(socket.AF_UNIX) as s:  # bound by a relative name: paths to sockets are short
+                here = os.getcwd()
+                os.chdir(os.path.dirname(path))
+                s.bind(os.path.basename(path))
+                os.chdir(here)
+        elif isinstance(content, tuple):
+            os.symlink(content[1], path)
+        else:
+            with open(path, "wb") as f:
+                f.write(content.encode() if isinstance(content, str) else content)
+    return True
+
+
+def snapshot(d):
+    """What a folder holds: each entry's kind and, for a file or a link, its bytes or target."""
+    state = {}
+    for root, dirs, files in os.walk(d):
+        for n in dirs + files:
+            p = os.path.join(root, n)
+            mode = os.lstat(p).st_mode
+            state[os.path.relpath(p, d)] = (stat.S_IFMT(mode), os.readlink(p) if stat.S_ISLNK(mode) else
+                                            open(p, "rb").read() if stat.S_ISREG(mode) else None)
+    return state
+
+
 def check_bad_input():
     for case in BAD_INPUT:
-        name = case["name"]
         if ARGS.emulator and case.get("linux_only"):
             continue
-        d = case_dir("bad_" + name)
-        for fname, content in case.get("files", {}).items():
-            path = os.path.join(d, fname)
-            if content is None:
-                os.makedirs(path, exist_ok=True)
-            elif isinstance(content, tuple):
-                os.symlink(content[1], path)
-            else:
-                with open(path, "wb") as f:
-                    f.write(content.encode() if isinstance(content, str) else content)
-        args = [expand(a, d) for a in case["args"]]
-        if "--out" not in args:
-            args += ["--out", host_path(os.path.join(d, "out"))]
-        status, out, err = run(args, cwd=d)
-        want = case.get("status", 2)
-        if status != want:
-            fail(name, f"exit status {status}, expected {want}; stderr: {err!r}")
-            continue
-        lines = err.decode("utf-8", "replace").split("\n")
-        if len(lines) != 2 or lines[1] != "":
-            fail(name, f"expected exactly one line on standard error, got {err!r}")
-            continue
-        expected = expand(case["expect"], d)
-        if expected not in lines[0]:
-            fail(name, f"the line {lines[0]!r} does not say {expected!r}")
-        if out:
-            fail(name, f"standard output was not empty: {out[:200]!r}")
-        written = []
-        for root, _, files in os.walk(d):
-            for f in files:
-                if f.endswith(".svg") or f.endswith(".partial") or f.endswith(".html"):
-                    written.append(os.path.join(root, f))
-        if written:
-            fail(name, f"files were written: {written}")
+        check_refusal(case, case["name"], None)
+        if case.get("plain_user") and plain_user():
+            check_refusal(case, case["name"] + "_as_a_plain_user", plain_user())
+
+
+def check_refusal(case, name, user):
+    d = case_dir("bad_" + name)
+    if not make_files(d, case.get("files", {})):
+        print(f"skip {name}: only root can make a device node")
+        return
+    if user:
+        for root, _, _ in os.walk(d):
+            os.chmod(root, 0o777)
+    before = snapshot(d)
+    args = [expand(a, d) for a in case["args"]]
+    if "--out" not in args:
+        args += ["--out", host_path(os.path.join(d, "out"))]
+    status, out, err = run(args, cwd=d, user=user)
+    want = case.get("status", 2)
+    if status != want:
+        fail(name, f"exit status {status}, expected {want}; stderr: {err!r}")
+        return
+    lines = err.decode("utf-8", "replace").split("\n")
+    if len(lines) != 2 or lines[1] != "":
+        fail(name, f"expected exactly one line on standard error, got {err!r}")
+        return
+    expected = expand(case["expect"], d)
+    if expected not in lines[0]:
+        fail(name, f"the line {lines[0]!r} does not say {expected!r}")
+    if out:
+        fail(name, f"standard output was not empty: {out[:200]!r}")
+    written = []
+    for root, _, files in os.walk(d):
+        for f in files:
+            if (f.endswith(".svg") or f.endswith(".partial") or f.endswith(".html")) and \
+                    os.path.relpath(os.path.join(root, f), d) not in before:
+                written.append(os.path.join(root, f))
+    if written:
+        fail(name, f"files were written: {written}")
+    if snapshot(d) != before:
+        fail(name, "the case's folder is not as it was: something in it was made, replaced or removed")
 
 
 def check_svg(name, path):
@@ -233,6 +302,36 @@ def check_command_line():
             fail("report", f"not a self-contained page: {outside}")
 
 
+def check_output_places():
+    """A report named through a link replaces the file the link leads to, or makes it, and the
+    link stays; a link where its temporary file goes is not written through; --out makes its own folder; --report - prints the page instead of the
+    transcript; standard output that cannot be written fails the run. As root and as a plain
+    user."""
+    for suffix, user in [("", None)] + ([("_as_a_plain_user", plain_user())] if plain_user() else []):
+        d = case_dir("output_places" + suffix)
+        os.chmod(d, 0o777)
+        if not ARGS.emulator:
+            make_files(d, {"old.html": "old", "to_old": ("link", "old.html"), "to_new": ("link", "new.html"),
+                           "old.html.partial": ("link", "victim"), "victim": "kept"})
+            for link, target in (("to_old", "old.html"), ("to_new", "new.html")):
+                status, _, err = run(["--no-pictures", "--report", os.path.join(d, link)], cwd=d, user=user)
+                with open(os.path.join(d, target), "rb") as f:
+                    page = f.read()
+                if status or not os.path.islink(os.path.join(d, link)) or not page.endswith(b"</html>\n"):
+                    fail("report_through_a_link" + suffix, f"{link}: exit {status} {err!r}, {page[-20:]!r}")
+            if open(os.path.join(d, "victim")).read() != "kept":
+                fail("report_through_a_link" + suffix, "the file a link in the temporary file's place led to was written")
+            for args in (["--no-pictures"], ["--no-pictures", "--session", "[]"], ["--version"]):  # failing on the way, at the end
+                status, _, err = run(args, cwd=d, user=user, full=True)
+                if status != 3 or b"standard output: cannot be written (the file is too large" not in err:
+                    fail("standard_output_full" + suffix, f"{args}: exit {status}: {err!r}")
+        status, out, err = run(["--report", "-", "--out", host_path(os.path.join(d, "new"))], cwd=d, user=user)
+        run(["--report", host_path(os.path.join(d, "r.html")), "--out", host_path(os.path.join(d, "new"))], cwd=d, user=user)
+        with open(os.path.join(d, "r.html"), "rb") as f:
+            if status or out != f.read() or not os.path.isfile(os.path.join(d, "new", "step_09_top.svg")):
+                fail("report_to_standard_output" + suffix, f"exit {status}: {err!r}; not the page alone: {out[:100]!r}")
+
+
 def check_utf8_paths():
     if ARGS.emulator:
         print("skip utf8_paths: file names that are not UTF-8 are Linux's (Windows names are UTF-16)")
@@ -265,6 +364,7 @@ def main():
     check_demo()
     check_json()
     check_command_line()
+    check_output_places()
     check_utf8_paths()
     promises.check_all(sys.modules[__name__])
     print(f"{len(BAD_INPUT)} refusals and the good runs checked; {len(FAILURES)} failures")

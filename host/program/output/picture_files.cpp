@@ -38,7 +38,7 @@ bool is_picture_name(const std::string& name) {
     return tail == "_camera.svg" || tail == "_top.svg";
 }
 
-PictureFiles::PictureFiles(std::string folder, size_t last_step) : folder_(std::move(folder)) {
+PictureFiles::PictureFiles(std::string folder, size_t last_step) : folder_(std::move(folder)), last_step_(last_step) {
     width_ = std::max(2, static_cast<int>(std::to_string(last_step).size()));
 }
 
@@ -50,7 +50,26 @@ std::string PictureFiles::name(size_t step, const char* view) const {
 
 std::string PictureFiles::path(size_t step, const char* view) const { return folder_ + "/" + name(step, view); }
 
+std::string PictureFiles::place_problem() const {
+    std::error_code ec;
+    if (!fs::is_directory(folder_, ec)) return "";  // a new folder holds nothing in the way
+    std::string problem = file_problem(folder_ + "/" + kPictureRecord);
+    for (size_t n = 0; n <= last_step_ && problem.empty(); ++n)
+        for (const char* view : {"camera", "top"})
+            if (problem.empty()) problem = file_problem(path(n, view));
+    return problem;
+}
+
 bool PictureFiles::write(PendingFiles& files, size_t step, const char* view, const std::string& svg, std::string& error) {
+    if (written_.empty()) {
+        // Only the folder itself: a mistyped parent is not made along with it.
+        std::error_code ec;
+        fs::create_directory(folder_, ec);
+        if (ec) {
+            error = path(step, view) + ": cannot be written (" + reason(ec) + ")";
+            return false;
+        }
+    }
     if (!files.write_file(path(step, view), svg, error)) return false;
     written_.push_back(name(step, view));
     return true;
