@@ -271,6 +271,14 @@ def check_json():
         fail("json_error", f"the error is not JSON: {err!r}")
 
 
+def check_scene_folder():
+    """Every scene of the tests' scene folder plays as given from a copy of that folder alone."""
+    d = os.path.join(case_dir("scene_folder"), "scenes")
+    shutil.copytree(ARGS.scenes, d)
+    for name in sorted(f for f in os.listdir(d) if f.endswith(".json")):
+        json_run("scene_folder_" + name, ["--scene", name], d)
+
+
 def check_command_line():
     d = case_dir("command_line")
     status, out, _ = run(["--version"], cwd=d)
@@ -363,6 +371,7 @@ def main():
     check_bad_input()
     check_demo()
     check_json()
+    check_scene_folder()
     check_command_line()
     check_output_places()
     check_utf8_paths()
