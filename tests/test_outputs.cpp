@@ -1,7 +1,6 @@
 // The program's outputs as text: the JSON written in parts as the steps are played is one
 // document, exactly as the writer would write it whole; distances carry the digits that tell
-// them apart; the transcript lists the objects out of view without listing hundreds; a file
-// whose place something else took while the run went on is not replaced.
+// them apart; the transcript lists the objects out of view without listing hundreds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,14 +12,9 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
-
 #include "host/host.h"
 #include "host/program/input/demo_scene.h"
 #include "host/program/input/scene_json.h"
-#include "host/program/output/files.h"
 #include "host/program/output/json_output.h"
 #include "host/program/output/transcript.h"
 #include "host/program/pictures/svg.h"
@@ -138,21 +132,3 @@ TEST(Outputs, EveryFileIsWholeAndClosedWhenTheProgramReturns) {
     EXPECT_EQ(ending(out + "/step_00_top.svg", 7), "</svg>\n");
     std::filesystem::remove_all(dir);
 }
-
-#ifndef _WIN32
-TEST(Outputs, WhatTakesAFilesPlaceWhileTheRunGoesOnIsNotReplaced) {
-    // A named pipe made where the report goes after it was started: the commit leaves the pipe
-    // and removes the temporary file.
-    const std::string dir = (std::filesystem::temp_directory_path() / "taverin_outputs_place").string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    PendingFiles files;
-    std::string error;
-    ASSERT_TRUE(files.write_file(dir + "/r.html", "page", error)) << error;
-    ASSERT_EQ(::mkfifo((dir + "/r.html").c_str(), 0600), 0);
-    EXPECT_FALSE(files.commit(error));
-    EXPECT_EQ(error, dir + "/r.html: cannot be written (is a named pipe (FIFO), not a regular file)");
-    EXPECT_TRUE(std::filesystem::is_fifo(dir + "/r.html") && !std::filesystem::exists(dir + "/r.html.partial"));
-    std::filesystem::remove_all(dir);
-}
-#endif

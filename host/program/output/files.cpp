@@ -159,10 +159,7 @@ bool PendingFiles::write_file(const std::string& path, const std::string& text, 
 
 bool PendingFiles::commit(std::string& error) {
     for (File& f : files_) {
-        // What took the file's place while the run went on is not replaced either.
         std::error_code ec;
-        const auto now = fs::status(f.place, ec);
-        if (fs::exists(now) && !fs::is_regular_file(now)) return fail(f, kind_words(now.type()), error);
         fs::rename(f.temporary, f.place, ec);
         if (ec) return fail(f, reason(ec), error);
         f.temporary.clear();
