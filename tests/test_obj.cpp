@@ -50,8 +50,7 @@ TEST(ObjFile, FacesAndTheirErrorsByLine) {
         << error;
     ASSERT_EQ(tris.size(), 2u);
     EXPECT_EQ(tris[0].v[1].x, 12.0);
-    // A comment from "#" on; a backslash ending a line goes on on the next (not in a comment),
-    // and a statement is named by the line it starts on; a vertex too small for a double is 0.
+    // Comments; lines joined by a backslash (not in a comment), named by the first; 1e-400 is 0.
     ASSERT_TRUE(read_obj_text("# a note \\\nv 0 0 1e-400 # corner\nv 1 \\ \r\n 0 0\nv 0 1 0\nf 1 2 3 # a face\nf 3 2 \\\n1 \\",
                               "m.obj", 1.0, {}, tris, error)) << error;
     EXPECT_TRUE(tris.size() == 2 && tris[0].v[0].z == 0 && tris[0].v[1].x == 1 && tris[1].v[2].x == 0) << tris.size();

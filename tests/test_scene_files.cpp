@@ -112,17 +112,15 @@ TEST(SceneFile, AnFStopOfZeroIsAccepted) {
 }
 
 TEST(SceneFile, UnnamedObjectsAndViewportsTakeNamesNoGivenNameHas) {
-    Scene scene;
+    Scene s;
     std::vector<Step> steps;
-    std::string error;
-    const char* ball = "{\"type\": \"sphere\", \"center\": [0, 0, 9], \"radius\": 1";
-    const std::string text = std::string("{\"objects\": [") + ball + "}, " + ball + ", \"name\": \"Object 1\"}, " + ball + "}, " +
-                             ball + ", \"name\": \"Object 3 (2)\"}, " + ball + ", \"name\": \"Object 3\"}], " +
-                             "\"viewports\": [{}, {\"name\": \"Viewport 1\"}]}";
-    ASSERT_TRUE(read_scene({"s.json", text}, ".", scene, steps, error)) << error;
-    const char* objects[] = {"Object 1 (2)", "Object 1", "Object 3 (3)", "Object 3 (2)", "Object 3"};
-    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(scene.objects.at(i).name, objects[i]);
-    EXPECT_EQ(scene.viewports.at(0).name, "Viewport 1 (2)");
+    std::string error, text = R"({"viewports": [{}, {"name": "Viewport 1"}], "objects": [)";
+    for (std::string name : {"", "Object 1", "", "Object 3 (2)", "Object 3"})
+        text += (name.empty() ? "{" : R"({"name": ")" + name + "\", ") + R"("type": "box", "center": [0, 0, 9], "size": [1, 1, 1]},)";
+    text.back() = ']';
+    ASSERT_TRUE(read_scene({"s", text + "}"}, ".", s, steps, error)) << error;
+    const char* names[] = {"Object 1 (2)", "Object 1", "Object 3 (3)", "Object 3 (2)", "Object 3", "Viewport 1 (2)"};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(i < 5 ? s.objects.at(i).name : s.viewports.at(0).name, names[i]);
 }
 
 TEST(Session, StepsNameOnlyWhatTheSceneHasAndStayInsideIt) {

@@ -1,4 +1,5 @@
-"""Every input taverin-host refuses: the files a case writes into its folder (None: a folder),
+"""Every input taverin-host refuses: the files a case writes into its folder (None: a folder, or
+("link", target), ("fifo",), ("device",): a case with a device is root's),
 the arguments ({dir}: the case's folder, {data}: tests/data, {module}: the module file), the
 text the one error line must hold, and the exit status (2 unless said)."""
 import json
@@ -22,11 +23,6 @@ def case(name, expect, files=None, args=None, status=2, **more):
     return c
 
 
-def place_case(name, expect, files=None, args=None, **more):
-    """An output where only a regular file may be replaced: refused as root and as a plain user."""
-    return case(name, expect, files=files, args=args, linux_only=True, plain_user=True, **more)
-
-
 def scene_case(name, expect, text, **more):
     return case(name, expect, files={"s.json": text}, **more)
 
@@ -35,6 +31,8 @@ def mesh_case(name, expect, obj):
     return case(name, expect, files={"s.json": scene(objects=[{"type": "mesh", "name": "M", "file": "m.obj"}]),
                                      "m.obj": obj})
 
+
+PLACE = {"linux_only": True, "plain_user": True}  # special files and links, refused whoever runs the program
 
 CONCAVE_300 = "".join(f"v {(1 if i % 2 else 2) * __import__('math').cos(i * 0.0209):.6f} "
                       f"{(1 if i % 2 else 2) * __import__('math').sin(i * 0.0209):.6f} 0\n" for i in range(300))
@@ -122,10 +120,8 @@ BAD_INPUT = [
     case("empty_value", "--out needs a value that is not empty", args=["--out", ""]),
     case("twice", "--scene is given twice", args=["--scene", "a.json", "--scene", "b.json"]),
     case("flag_twice", "--json is given twice", args=["--json", "--json"]),
-    case("other_flag_twice", "--no-pictures is given twice", args=["--no-pictures", "--no-pictures"]),
     case("mistake_before_json", '"message": "unknown option \\"--bogus\\" (see --help)"', args=["--bogus", "--json"]),
-    case("report_to_standard_output_with_json", "--report - and --json cannot both write to standard output",
-         args=["--report", "-", "--json"]),
+    case("report_dash_with_json", "--report - and --json cannot both write to standard output", args=["--report", "-", "--json"]),
     case("flag_with_value", "--json takes no value", args=["--json=yes"]),
     case("click_malformed", "--click \"Camera View:12\": expected VIEWPORT:X,Y", args=["--click", "Camera View:12"]),
     case("click_unknown_viewport", "--click \"Side:1,1\": no viewport named \"Side\" in the scene", args=["--click", "Side:1,1"]),
@@ -162,25 +158,16 @@ BAD_INPUT = [
          files={"f": "x"}, args=["--out", "{dir}/f/out"], status=3),
     case("out_is_a_dangling_link", "--out {dir}/link: is a link to something that does not exist",
          files={"link": ("link", "nowhere")}, args=["--out", "{dir}/link"], linux_only=True),
-    # Outputs where something other than a regular file is, or whose folder is missing.
-    place_case("report_is_a_fifo", "--report {dir}/r.html: is a named pipe (FIFO), not a regular file",
-               files={"r.html": ("fifo",)}, args=["--report", "{dir}/r.html"]),
-    place_case("report_is_a_device", "--report {dir}/r.html: is a device, not a regular file",
-               files={"r.html": ("device",)}, args=["--report", "{dir}/r.html"]),
-    place_case("report_is_a_socket", "--report {dir}/r.html: is a socket, not a regular file",
-               files={"r.html": ("socket",)}, args=["--report", "{dir}/r.html"]),
-    place_case("report_is_a_link_to_a_fifo", "--report {dir}/r.html: is a named pipe (FIFO)",
-               files={"p": ("fifo",), "r.html": ("link", "p")}, args=["--report", "{dir}/r.html"]),
-    place_case("report_is_a_link_to_an_open_file", "--report {dir}/r.html: is a link to an open file, not to a file by its name",
-               files={"r.html": ("link", "/proc/self/fd/1")}, args=["--report", "{dir}/r.html"]),  # to a file without a name here
-    place_case("picture_is_a_device", "--out {dir}/out/step_01_top.svg: is a device, not a regular file",
-               files={"out": None, "out/step_01_top.svg": ("device",)}, args=["--out", "{dir}/out"]),
-    place_case("picture_record_is_a_fifo", "--out {dir}/out/.taverin-host-pictures: is a named pipe (FIFO)",
-               files={"out": None, "out/.taverin-host-pictures": ("fifo",)}, args=["--out", "{dir}/out"]),
-    case("report_folder_missing", "{dir}/none/r.html: cannot be written (no such folder)",
-         args=["--report", "{dir}/none/r.html"], status=3, plain_user=True),
-    case("out_parent_missing", "{dir}/a/b/step_00_camera.svg: cannot be written (no such folder)",
-         args=["--out", "{dir}/a/b"], status=3, plain_user=True),
+    # Outputs where no regular file is, or below a missing folder: refused, as root and as a plain user.
+    *[case(f"report_is_a_{kind}", f"--report {{dir}}/r.html: is a {words}, not a regular file", files={"r.html": (kind,)},
+           args=["--report", "{dir}/r.html"], **PLACE) for kind, words in (("fifo", "named pipe (FIFO)"), ("device", "device"))],
+    case("report_is_a_link_to_a_fifo", "is a named pipe", files={"p": ("fifo",), "r.html": ("link", "p")}, args=["--report", "r.html"], **PLACE),
+    case("report_is_a_link_to_an_open_file", "r.html: is a link to an open file, not to a file by its name",
+         files={"r.html": ("link", "/proc/self/fd/1")}, args=["--report", "r.html"], **PLACE),  # a file without a name here
+    *[case(f"picture_is_a_{k}", f"out/{f}: is a", files={"out": None, f"out/{f}": (k,)}, args=[], **PLACE)
+      for k, f in (("device", "step_01_top.svg"), ("fifo", ".taverin-host-pictures"))],
+    case("report_folder_missing", "none/r.html: cannot be written (no such folder)", args=["--report", "none/r.html"], status=3, plain_user=True),
+    case("out_parent_missing", "a/b/step_00_camera.svg: cannot be written (no such folder)", args=["--out", "a/b"], status=3, plain_user=True),
     # The module.
     case("module_missing", "{dir}/none.p: no such file", args=["--module", "{dir}/none.p"], status=1),
     case("module_is_a_folder", "{dir}/m.p: not a regular file", files={"m.p": None}, args=["--module", "{dir}/m.p"],

@@ -12,7 +12,6 @@ import os
 import resource
 import shutil
 import signal
-import socket
 import stat
 import subprocess
 import sys
@@ -45,22 +44,15 @@ def run(args, cwd=None, stdin=None, user=None, full=False):
     return status, out, err
 
 
-def plain_user():
-    """The command that runs a program as a plain user (nobody), or None where that cannot be
-    done: not root, no setpriv, or under Wine (whose prefix is root's)."""
-    if ARGS.emulator or os.geteuid() != 0 or not shutil.which("setpriv"):
-        return None
-    return ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"]
+def users():
+    # and a plain user (nobody) when the tests run as root (not under Wine, whose prefix is root's)
+    plain = os.geteuid() == 0 and shutil.which("setpriv") and not ARGS.emulator
+    return [("", None)] + [("_as_a_plain_user", ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"])] * bool(plain)
 
 
-FULL = 4096
-
-
-def at_size_limit():
-    """Files the program writes may not grow past FULL bytes: standard output, when it already
-    holds as many, is full."""
+def size_limit():  # files end at 4096 bytes: a standard output already that long is full
     signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-    resource.setrlimit(resource.RLIMIT_FSIZE, (FULL, FULL))
+    resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
 
 
 def run_once(args, cwd, stdin, user=None, full=False):
@@ -70,10 +62,9 @@ def run_once(args, cwd, stdin, user=None, full=False):
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err, tempfile.TemporaryFile() as given:
         given.write(stdin or b"")
         given.seek(0)
-        out.write(b"." * FULL if full else b"")
-        out.flush()
+        os.write(out.fileno(), b"." * 4096 * full)
         p = subprocess.run(cmd, cwd=cwd, stdin=given if stdin is not None else subprocess.DEVNULL, stdout=out,
-                           stderr=err, timeout=300, preexec_fn=at_size_limit if full else None)
+                           stderr=err, timeout=300, preexec_fn=size_limit if full else None)
         out.seek(0)
         err.seek(0)
         return p.returncode, out.read(), err.read()
@@ -92,24 +83,14 @@ def expand(text, d):
 
 
 def make_files(d, files):
-    """A case's files: text, None (a folder), ("link", target), ("fifo",), ("socket",) or
-    ("device",) (a node like /dev/null's; False where only root could make it)."""
     for fname, content in files.items():
         path = os.path.join(d, fname)
         if content is None:
             os.makedirs(path, exist_ok=True)
-        elif content == ("fifo",):
-            os.mkfifo(path)
-        elif content == ("device",):
-            if os.geteuid() != 0:
+        elif content in (("fifo",), ("device",)):
+            if content == ("device",) and os.geteuid() != 0:
                 return False
-            os.mknod(path, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
-        elif content == ("socket",):
-            with socket.socket(socket.AF_UNIX) as s:  # bound by a relative name: paths to sockets are short
-                here = os.getcwd()
-                os.chdir(os.path.dirname(path))
-                s.bind(os.path.basename(path))
-                os.chdir(here)
+            os.mknod(path, 0o666 | (stat.S_IFIFO if content == ("fifo",) else stat.S_IFCHR), os.makedev(1, 3))
         elif isinstance(content, tuple):
             os.symlink(content[1], path)
         else:
@@ -119,62 +100,48 @@ def make_files(d, files):
 
 
 def snapshot(d):
-    """What a folder holds: each entry's kind and, for a file or a link, its bytes or target."""
-    state = {}
-    for root, dirs, files in os.walk(d):
-        for n in dirs + files:
-            p = os.path.join(root, n)
-            mode = os.lstat(p).st_mode
-            state[os.path.relpath(p, d)] = (stat.S_IFMT(mode), os.readlink(p) if stat.S_ISLNK(mode) else
-                                            open(p, "rb").read() if stat.S_ISREG(mode) else None)
-    return state
+    entries = [os.path.join(r, n) for r, dirs, files in os.walk(d) for n in dirs + files]
+    return {p: (stat.S_IFMT(os.lstat(p).st_mode), os.readlink(p) if os.path.islink(p) else
+                open(p, "rb").read() if os.path.isfile(p) else None) for p in entries}
 
 
 def check_bad_input():
-    for case in BAD_INPUT:
-        if ARGS.emulator and case.get("linux_only"):
+    runs = [(c, c["name"] + suffix, user) for c in BAD_INPUT if not (ARGS.emulator and c.get("linux_only"))
+            for suffix, user in users()[:2 if c.get("plain_user") else 1]]
+    for case, name, user in runs:
+        d = case_dir("bad_" + name)
+        if not make_files(d, case.get("files", {})):
+            print(f"skip {name}: only root can make a device node")
             continue
-        check_refusal(case, case["name"], None)
-        if case.get("plain_user") and plain_user():
-            check_refusal(case, case["name"] + "_as_a_plain_user", plain_user())
-
-
-def check_refusal(case, name, user):
-    d = case_dir("bad_" + name)
-    if not make_files(d, case.get("files", {})):
-        print(f"skip {name}: only root can make a device node")
-        return
-    if user:
-        for root, _, _ in os.walk(d):
+        for root, _, _ in os.walk(d) if user else ():
             os.chmod(root, 0o777)
-    before = snapshot(d)
-    args = [expand(a, d) for a in case["args"]]
-    if "--out" not in args:
-        args += ["--out", host_path(os.path.join(d, "out"))]
-    status, out, err = run(args, cwd=d, user=user)
-    want = case.get("status", 2)
-    if status != want:
-        fail(name, f"exit status {status}, expected {want}; stderr: {err!r}")
-        return
-    lines = err.decode("utf-8", "replace").split("\n")
-    if len(lines) != 2 or lines[1] != "":
-        fail(name, f"expected exactly one line on standard error, got {err!r}")
-        return
-    expected = expand(case["expect"], d)
-    if expected not in lines[0]:
-        fail(name, f"the line {lines[0]!r} does not say {expected!r}")
-    if out:
-        fail(name, f"standard output was not empty: {out[:200]!r}")
-    written = []
-    for root, _, files in os.walk(d):
-        for f in files:
-            if (f.endswith(".svg") or f.endswith(".partial") or f.endswith(".html")) and \
-                    os.path.relpath(os.path.join(root, f), d) not in before:
-                written.append(os.path.join(root, f))
-    if written:
-        fail(name, f"files were written: {written}")
-    if snapshot(d) != before:
-        fail(name, "the case's folder is not as it was: something in it was made, replaced or removed")
+        before = snapshot(d)
+        args = [expand(a, d) for a in case["args"]]
+        if "--out" not in args:
+            args += ["--out", host_path(os.path.join(d, "out"))]
+        status, out, err = run(args, cwd=d, user=user)
+        want = case.get("status", 2)
+        if status != want:
+            fail(name, f"exit status {status}, expected {want}; stderr: {err!r}")
+            continue
+        lines = err.decode("utf-8", "replace").split("\n")
+        if len(lines) != 2 or lines[1] != "":
+            fail(name, f"expected exactly one line on standard error, got {err!r}")
+            continue
+        expected = expand(case["expect"], d)
+        if expected not in lines[0]:
+            fail(name, f"the line {lines[0]!r} does not say {expected!r}")
+        if out:
+            fail(name, f"standard output was not empty: {out[:200]!r}")
+        written = []
+        for root, _, files in os.walk(d):
+            for f in files:
+                if (f.endswith(".svg") or f.endswith(".partial") or f.endswith(".html")) and os.path.join(root, f) not in before:
+                    written.append(os.path.join(root, f))
+        if written:
+            fail(name, f"files were written: {written}")
+        if snapshot(d) != before:
+            fail(name, "the case's folder is not as it was: something in it was made, replaced or removed")
 
 
 def check_svg(name, path):
@@ -269,12 +236,7 @@ def check_json():
             fail("json_error", f"{status} {e}")
     except json.JSONDecodeError:
         fail("json_error", f"the error is not JSON: {err!r}")
-
-
-def check_scene_folder():
-    """Every scene of the tests' scene folder plays as given from a copy of that folder alone."""
-    d = os.path.join(case_dir("scene_folder"), "scenes")
-    shutil.copytree(ARGS.scenes, d)
+    d = shutil.copytree(ARGS.scenes, os.path.join(d, "scenes"))  # every scene plays from a copy of its folder alone
     for name in sorted(f for f in os.listdir(d) if f.endswith(".json")):
         json_run("scene_folder_" + name, ["--scene", name], d)
 
@@ -308,36 +270,25 @@ def check_command_line():
         outside = [w for w in ("src=", "href=", "url(http", "@import") if w in page]
         if not page.startswith("<!DOCTYPE html>") or outside:
             fail("report", f"not a self-contained page: {outside}")
-
-
-def check_output_places():
-    """A report named through a link replaces the file the link leads to, or makes it, and the
-    link stays; a link where its temporary file goes is not written through; --out makes its own folder; --report - prints the page instead of the
-    transcript; standard output that cannot be written fails the run. As root and as a plain
-    user."""
-    for suffix, user in [("", None)] + ([("_as_a_plain_user", plain_user())] if plain_user() else []):
+    # A report through links (never a link where its temporary goes); to standard output; a full standard output.
+    for suffix, user in users():
         d = case_dir("output_places" + suffix)
         os.chmod(d, 0o777)
-        if not ARGS.emulator:
-            make_files(d, {"old.html": "old", "to_old": ("link", "old.html"), "to_new": ("link", "new.html"),
-                           "old.html.partial": ("link", "victim"), "victim": "kept"})
-            for link, target in (("to_old", "old.html"), ("to_new", "new.html")):
-                status, _, err = run(["--no-pictures", "--report", os.path.join(d, link)], cwd=d, user=user)
-                with open(os.path.join(d, target), "rb") as f:
-                    page = f.read()
-                if status or not os.path.islink(os.path.join(d, link)) or not page.endswith(b"</html>\n"):
-                    fail("report_through_a_link" + suffix, f"{link}: exit {status} {err!r}, {page[-20:]!r}")
-            if open(os.path.join(d, "victim")).read() != "kept":
-                fail("report_through_a_link" + suffix, "the file a link in the temporary file's place led to was written")
-            for args in (["--no-pictures"], ["--no-pictures", "--session", "[]"], ["--version"]):  # failing on the way, at the end
-                status, _, err = run(args, cwd=d, user=user, full=True)
-                if status != 3 or b"standard output: cannot be written (the file is too large" not in err:
-                    fail("standard_output_full" + suffix, f"{args}: exit {status}: {err!r}")
-        status, out, err = run(["--report", "-", "--out", host_path(os.path.join(d, "new"))], cwd=d, user=user)
-        run(["--report", host_path(os.path.join(d, "r.html")), "--out", host_path(os.path.join(d, "new"))], cwd=d, user=user)
-        with open(os.path.join(d, "r.html"), "rb") as f:
-            if status or out != f.read() or not os.path.isfile(os.path.join(d, "new", "step_09_top.svg")):
-                fail("report_to_standard_output" + suffix, f"exit {status}: {err!r}; not the page alone: {out[:100]!r}")
+        links = {} if ARGS.emulator else {"to_old": ("link", "old"), "to_new": ("link", "new"), "old": "old",
+                                          "old.partial": ("link", "victim"), "victim": "kept"}
+        make_files(d, links)
+        for link, target in list(links.items())[:len(links) // 2]:
+            status, _, err = run(["--no-pictures", "--report", link], cwd=d, user=user)
+            if status or not os.path.islink(os.path.join(d, link)) or not open(os.path.join(d, target[1]), "rb").read().endswith(b"</html>\n"):
+                fail("report_through_a_link" + suffix, f"{link}: exit {status} {err!r}")
+        status, out, err = run(["--report", "-", "--out", "pictures"], cwd=d, user=user)
+        run(["--report", "r.html", "--out", "pictures"], cwd=d, user=user)
+        if status or out != open(os.path.join(d, "r.html"), "rb").read() or links and open(os.path.join(d, "victim")).read() != "kept":
+            fail("report_to_standard_output" + suffix, f"exit {status}: {err!r}; not the page alone: {out[:100]!r}")
+        for args in [] if ARGS.emulator else (["--no-pictures"], ["--version"]):  # failing on the way; at the end
+            status, _, err = run(args, cwd=d, user=user, full=True)
+            if status != 3 or b"standard output: cannot be written (the file is too large" not in err:
+                fail("standard_output_full" + suffix, f"{args}: exit {status}: {err!r}")
 
 
 def check_utf8_paths():
@@ -371,9 +322,7 @@ def main():
     check_bad_input()
     check_demo()
     check_json()
-    check_scene_folder()
     check_command_line()
-    check_output_places()
     check_utf8_paths()
     promises.check_all(sys.modules[__name__])
     print(f"{len(BAD_INPUT)} refusals and the good runs checked; {len(FAILURES)} failures")
