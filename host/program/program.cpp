@@ -215,6 +215,9 @@ int run(const CommandLine& cl, const char* argv0) {
         if (report_printed) print(text);
         else check(files.write(report_file, text, error));
     };
+    // A report in the pictures' folder needs the folder before the first picture.
+    if (draw && !report_printed && !cl.report.empty() && same_file(directory_of(cl.report), cl.out))
+        check(pictures.make_folder(error));
     if (!cl.report.empty()) {
         report.emplace(info, draw);
         if (!report_printed) check((report_file = files.open(cl.report, error)) >= 0);

@@ -282,8 +282,8 @@ def check_command_line():
             if status or not os.path.islink(os.path.join(d, link)) or not open(os.path.join(d, target[1]), "rb").read().endswith(b"</html>\n"):
                 fail("report_through_a_link" + suffix, f"{link}: exit {status} {err!r}")
         status, out, err = run(["--report", "-", "--out", "pictures"], cwd=d, user=user)
-        run(["--report", "r.html", "--out", "pictures"], cwd=d, user=user)
-        if status or out != open(os.path.join(d, "r.html"), "rb").read() or links and open(os.path.join(d, "victim")).read() != "kept":
+        run(["--report", "pics/r.html", "--out", "pics"], cwd=d, user=user)  # in the folder the run makes
+        if status or out != open(os.path.join(d, "pics", "r.html"), "rb").read() or links and open(os.path.join(d, "victim")).read() != "kept":
             fail("report_to_standard_output" + suffix, f"exit {status}: {err!r}; not the page alone: {out[:100]!r}")
         for args in [] if ARGS.emulator else (["--no-pictures"], ["--version"]):  # failing on the way; at the end
             status, _, err = run(args, cwd=d, user=user, full=True)

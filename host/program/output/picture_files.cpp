@@ -60,19 +60,19 @@ std::string PictureFiles::place_problem() const {
     return problem;
 }
 
+bool PictureFiles::make_folder(std::string& error) const {
+    // Only the folder itself: a mistyped parent is not made along with it.
+    std::error_code ec, ignored;
+    fs::create_directory(folder_, ec);
+    // Windows says a file in the path is a missing folder; said as Linux says it.
+    if (ec == std::errc::no_such_file_or_directory && fs::exists(fs::path(folder_).parent_path(), ignored))
+        ec = std::make_error_code(std::errc::not_a_directory);
+    if (ec) error = path(0, "camera") + ": cannot be written (" + reason(ec) + ")";
+    return !ec;
+}
+
 bool PictureFiles::write(PendingFiles& files, size_t step, const char* view, const std::string& svg, std::string& error) {
-    if (written_.empty()) {
-        // Only the folder itself: a mistyped parent is not made along with it.
-        std::error_code ec, ignored;
-        fs::create_directory(folder_, ec);
-        // Windows says a file in the path is a missing folder; said as Linux says it.
-        if (ec == std::errc::no_such_file_or_directory && fs::exists(fs::path(folder_).parent_path(), ignored))
-            ec = std::make_error_code(std::errc::not_a_directory);
-        if (ec) {
-            error = path(step, view) + ": cannot be written (" + reason(ec) + ")";
-            return false;
-        }
-    }
+    if (written_.empty() && !make_folder(error)) return false;
     if (!files.write_file(path(step, view), svg, error)) return false;
     written_.push_back(name(step, view));
     return true;

@@ -25,8 +25,10 @@ public:
     // Why one of the run's pictures or the record cannot be written where it goes (a device
     // or a named pipe in its place...), or empty; before anything is written.
     std::string place_problem() const;
+    // Makes the folder if it is missing (not its parents); false with `error` set.
+    bool make_folder(std::string& error) const;
     // Writes a picture among `files` (renamed into place when they are committed); the first
-    // makes the folder if it is missing.
+    // makes the folder.
     bool write(PendingFiles& files, size_t step, const char* view, const std::string& svg, std::string& error);
     // Before the commit: writes the folder's new record among `files` (this run's pictures, and
     // the earlier run's that this one did not write, until they are gone).
