@@ -30,6 +30,7 @@ TEST(JsonReader, RefusesWhatCannotBeTakenOnTrustAndSaysWhere) {
     EXPECT_EQ(refusal("{\"a\": 1, \"b\": 2, \"a\": 3}"), "1:18: the key \"a\" appears twice in one object");
     EXPECT_EQ(refusal("{\"f\": 1e999}"), "1:7: the number 1e999 is out of the range of a double");
     EXPECT_EQ(refusal("[-1e999]"), "1:2: the number -1e999 is out of the range of a double");
+    EXPECT_EQ(refusal("[1" + std::string(400, '0') + "e-50]"), "1:2: the number 1" + std::string(39, '0') + " is out of the range of a double");
     EXPECT_EQ(refusal("[NaN]"), "1:2: NaN and Infinity are not JSON numbers");
     EXPECT_EQ(refusal("[Infinity]"), "1:2: NaN and Infinity are not JSON numbers");
     EXPECT_EQ(refusal("[1.]"), "1:2: malformed number");
@@ -56,6 +57,10 @@ TEST(JsonReader, ReadsValuesWithTheirPlaces) {
     EXPECT_TRUE(list.items[0].boolean);
     EXPECT_EQ(list.items[1].type, json::Value::Type::Null);
     EXPECT_EQ(list.items[2].number, -5.0);
+    // A number too small for a double is 0 with its sign, as to any reader; subnormals keep their value.
+    ASSERT_TRUE(json::parse("[1e-400, -123456e-330, 1e-99999999999999999999, 1e-311, 0." + std::string(400, '0') + "1e50]", v, e)) << e.what;
+    EXPECT_TRUE(v.items[0].number == 0 && std::signbit(v.items[1].number) && v.items[1].number == 0 && v.items[2].number == 0);
+    EXPECT_TRUE(v.items[3].number == 1e-311 && v.items[4].number == 0);
     int line = 0, column = 0;
     json::position(text, list.items[2].offset, line, column);
     EXPECT_EQ(line, 3);

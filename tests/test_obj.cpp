@@ -50,6 +50,12 @@ TEST(ObjFile, FacesAndTheirErrorsByLine) {
         << error;
     ASSERT_EQ(tris.size(), 2u);
     EXPECT_EQ(tris[0].v[1].x, 12.0);
+    // Comments; lines joined by a backslash (not in a comment), named by the first; 1e-400 is 0.
+    ASSERT_TRUE(read_obj_text("# a note \\\nv 0 0 1e-400 # corner\nv 1 \\ \r\n 0 0\nv 0 1 0\nf 1 2 3 # a face\nf 3 2 \\\n1 \\",
+                              "m.obj", 1.0, {}, tris, error)) << error;
+    EXPECT_TRUE(tris.size() == 2 && tris[0].v[0].z == 0 && tris[0].v[1].x == 1 && tris[1].v[2].x == 0) << tris.size();
+    EXPECT_EQ(obj_error("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 \\\n2 \\\n9\n"), "m.obj:4: face 1 refers to vertex 9 but 3 vertices come before it");
+    EXPECT_EQ(obj_error("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 \\\n2 \\\n3\nf 1 2 9 # no\n"), "m.obj:7: face 2 refers to vertex 9 but 3 vertices come before it");
     EXPECT_EQ(obj_error("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n\nf 1 2 9\n"),
               "m.obj:6: face 2 refers to vertex 9 but 3 vertices come before it");
     EXPECT_EQ(obj_error("v 0 0 0\nv 1 0 0\nf 1 2 -3\n"), "m.obj:3: face 1 refers to vertex -3 but 2 vertices come before it");

@@ -112,6 +112,18 @@ TEST(SceneFile, AnFStopOfZeroIsAccepted) {
     EXPECT_EQ(scene.camera.f_stop, 0.0);
 }
 
+TEST(SceneFile, UnnamedObjectsAndViewportsTakeNamesNoGivenNameHas) {
+    Scene s;
+    std::vector<Step> steps;
+    std::string error, text = R"({"viewports": [{}, {"name": "Viewport 1"}], "objects": [)";
+    for (std::string name : {"", "Object 1", "", "Object 3 (2)", "Object 3"})
+        text += (name.empty() ? "{" : R"({"name": ")" + name + "\", ") + R"("type": "box", "center": [0, 0, 9], "size": [1, 1, 1]},)";
+    text.back() = ']';
+    ASSERT_TRUE(read_scene({"s", text + "}"}, ".", s, steps, error)) << error;
+    const char* names[] = {"Object 1 (2)", "Object 1", "Object 3 (3)", "Object 3 (2)", "Object 3", "Viewport 1 (2)"};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(i < 5 ? s.objects.at(i).name : s.viewports.at(0).name, names[i]);
+}
+
 TEST(Session, StepsNameOnlyWhatTheSceneHasAndStayInsideIt) {
     const Scene scene = demo();
     const std::pair<const char*, const char*> cases[] = {

@@ -31,7 +31,19 @@ std::string shown_arg(const std::string& a) { return "\"" + clipped(a) + "\""; }
 }  // namespace
 
 bool parse_command_line(int argc, const char* const* argv, CommandLine& cl, std::string& error) {
+    // --json first, wherever it stands: a mistake before it is then reported as JSON too.
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] && std::strcmp(argv[i], "--json") == 0) cl.json = true;
     std::vector<std::string> given;
+    auto once = [&](const char* name) {
+        for (const std::string& g : given)
+            if (g == name) {
+                error = std::string(name) + " is given twice";
+                return false;
+            }
+        given.emplace_back(name);
+        return true;
+    };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i] ? argv[i] : "";
         std::string value;
@@ -57,6 +69,7 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine& cl, std:
                 error = std::string(opt->name) + " takes no value";
                 return false;
             }
+            if (!once(opt->name)) return false;
             cl.*(opt->flag) = true;
             continue;
         }
@@ -77,16 +90,15 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine& cl, std:
             cl.clicks.push_back(value);
             continue;
         }
-        for (const std::string& g : given)
-            if (g == opt->name) {
-                error = std::string(opt->name) + " is given twice";
-                return false;
-            }
-        given.emplace_back(opt->name);
+        if (!once(opt->name)) return false;
         cl.*(opt->value) = value;
     }
     if (cl.scene == "-" && cl.session == "-") {
         error = "--scene - and --session - cannot both read standard input";
+        return false;
+    }
+    if (cl.report == kStandardOutput && cl.json) {
+        error = "--report - and --json cannot both write to standard output";
         return false;
     }
     if (!cl.focus_at.empty() && (!cl.session.empty() || !cl.clicks.empty())) {
@@ -124,7 +136,8 @@ std::string help_text() {
            "  --out DIR          the folder for the pictures (default: out); per step N,\n"
            "                     step_NN_camera.svg and step_NN_top.svg (step 00: before the first;\n"
            "                     as many digits as the last step's number). Pictures an earlier run\n"
-           "                     wrote there and this one does not are removed\n"
+           "                     wrote there and this one does not are removed. The folder is made\n"
+           "                     if it is missing, but not its parents\n"
            "  --frames           after the session, play the shot: every frame of the scene's range\n"
            "                     (its \"frames\"), the marks the module draws at each and how sharp\n"
            "                     each object is; then, for each object, the frames where it is soft,\n"
@@ -133,7 +146,8 @@ std::string help_text() {
            "                     step {\"do\": \"frame\", \"number\": N} to the session (--session)\n"
            "  --no-pictures      write no pictures\n"
            "  --report FILE      also write one self-contained HTML page with every step (with\n"
-           "                     --no-pictures, without pictures)\n"
+           "                     --no-pictures, without pictures); - writes it to standard output\n"
+           "                     in place of the transcript (not with --json)\n"
            "  --json             print the results as JSON (schema: docs/taverin-host-json.md);\n"
            "                     an error is then a JSON object on standard error\n"
            "  --version          print the version (as JSON with --json)\n"
@@ -144,11 +158,13 @@ std::string help_text() {
            "  1  the module could not be loaded or activated\n"
            "  2  bad input: the command line, a scene, session or mesh file was refused (nothing is\n"
            "     printed on standard output and nothing is written)\n"
-           "  3  a picture or the report could not be written (nothing is left half-written;\n"
-           "     standard output holds the steps played before the failure)\n"
+           "  3  a picture, the report or standard output could not be written (nothing is left\n"
+           "     half-written; standard output holds the steps played before the failure)\n"
            "  4  an error in the program itself\n"
            "  5  --focus-at hit nothing: the focus is unchanged (the results are printed as usual)\n"
            "Every error is one line on standard error naming the file or argument and the place.\n"
+           "Outputs only replace regular files: a device, a named pipe or a socket in the place of\n"
+           "one is refused, and a link is followed to the file it leads to.\n"
            "\n"
            "limits (anything beyond is refused):\n"
            "  positions, centres                   at most " + plain(kMaxCoordinate) + " m from 0\n"

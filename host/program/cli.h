@@ -16,6 +16,9 @@ enum ExitStatus : int {
     kExitMissed = 5,     // --focus-at: the click hit nothing, so the focus is unchanged
 };
 
+// --report - writes the report to standard output (in place of the transcript).
+inline constexpr const char* kStandardOutput = "-";
+
 struct CommandLine {
     std::string module;    // empty: orvik_taverin_64.p beside the program
     std::string scene;     // empty: the built-in demo scene; "-": standard input
@@ -23,7 +26,7 @@ struct CommandLine {
     std::vector<std::string> clicks;
     std::string focus_at;
     std::string out = "out";
-    std::string report;
+    std::string report;    // "-": standard output
     bool json = false;
     bool no_pictures = false;
     bool frames = false;   // play the shot, frame by frame, after the session

@@ -6,6 +6,7 @@
 #include "host/program/program.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -138,14 +139,16 @@ void read_inputs(const CommandLine& cl, Scene& scene, std::vector<Step>& steps, 
 
 const char* const kViews[2] = {"camera", "top"};
 
-// Folders and files the outputs go to. The report may not take the place of an input (the
-// scene, session, module or a mesh file) or of one of the pictures: the write would destroy
-// the one or lose the other.
+// Folders and files the outputs go to, before anything is written: only regular files are
+// replaced. The report may not take the place of an input (the scene, session, module or a
+// mesh file) or of one of the pictures: the write would destroy the one or lose the other.
 void check_outputs(const CommandLine& cl, const Scene& scene, const std::string& module_path,
                    const PictureFiles& pictures, size_t last_step, bool shot) {
-    if (!cl.no_pictures)
+    if (!cl.no_pictures) {
         if (std::string p = folder_problem(cl.out); !p.empty()) throw Failure{kExitBadInput, "--out " + p};
-    if (cl.report.empty()) return;
+        if (std::string p = pictures.place_problem(); !p.empty()) throw Failure{kExitBadInput, "--out " + p};
+    }
+    if (cl.report.empty() || cl.report == kStandardOutput) return;
     if (std::string p = file_problem(cl.report); !p.empty()) throw Failure{kExitBadInput, "--report " + p};
     const std::pair<const char*, std::string> inputs[] = {
         {"the scene file", cl.scene}, {"the session file", inline_session(cl.session) ? "" : cl.session},
@@ -174,15 +177,23 @@ void check_outputs(const CommandLine& cl, const Scene& scene, const std::string&
 // Standard output, written as the run goes.
 void print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
+// Output that did not arrive (a full disk, a closed pipe) is not reported as done: once all is
+// printed, a write that failed on the way or now fails the run.
+void flush_standard_output() {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return;
+    const std::string why = errno ? reason({errno, std::generic_category()}) : "the write failed";
+    throw Failure{kExitOutput, "standard output: cannot be written (" + why + ")"};
+}
+
 int run(const CommandLine& cl, const char* argv0) {
     ProgressLine progress;
     Scene scene;
     std::vector<Step> steps;
     RunInfo info;
-    bool shot = cl.frames;
-    bool asked = false;
-    read_inputs(cl, scene, steps, info.scene_name, progress, asked);
-    shot = shot || asked;
+    bool shot = false;
+    read_inputs(cl, scene, steps, info.scene_name, progress, shot);
+    shot = shot || cl.frames;
     info.module_path = cl.module.empty() ? default_module_path(argv0) : cl.module;
     const size_t last = steps.size();
     PictureFiles pictures(cl.out, last);
@@ -208,12 +219,22 @@ int run(const CommandLine& cl, const char* argv0) {
     auto check = [&](bool ok) {
         if (!ok) throw Failure{kExitOutput, error};
     };
+    // The report goes to its file, or (--report -) to standard output in place of the
+    // transcript, as it is written.
+    const bool report_printed = cl.report == kStandardOutput;
     std::optional<Report> report;
     int report_file = -1;
+    auto add_to_report = [&](const std::string& text) {
+        if (report_printed) print(text);
+        else check(files.write(report_file, text, error));
+    };
+    // A report in the pictures' folder needs the folder before the first picture.
+    if (draw && !report_printed && !cl.report.empty() && same_file(directory_of(cl.report), cl.out))
+        check(pictures.make_folder(error));
     if (!cl.report.empty()) {
         report.emplace(info, draw);
-        report_file = files.open(cl.report, error);
-        check(report_file >= 0 && files.write(report_file, report->head(), error));
+        if (!report_printed) check((report_file = files.open(cl.report, error)) >= 0);
+        add_to_report(report->head());
     }
     Player player(h);
     bool missed = false;
@@ -231,8 +252,9 @@ int run(const CommandLine& cl, const char* argv0) {
                 written.push_back(pictures.path(i, kViews[v]));
             }
         }
-        if (report) check(files.write(report_file, report->step(rec, svgs, written), error));
+        if (report) add_to_report(report->step(rec, svgs, written));
         // A step's results go out once its files are written.
+        if (report_printed) continue;
         pending += cl.json ? json_step(rec, written, i == 0) : step_transcript(rec, written);
         print(pending);
         pending.clear();
@@ -241,12 +263,12 @@ int run(const CommandLine& cl, const char* argv0) {
     if (shot) {
         // The shot: every frame, each written out as it is played; then the chart.
         Shot frames(h, draw, std::move(clicks));
-        print(cl.json ? json_shot_head(h.scene.frames) : shot_transcript_head(h.scene.frames));
-        if (report) check(files.write(report_file, report_shot_head(h.scene.frames), error));
+        if (!report_printed) print(cl.json ? json_shot_head(h.scene.frames) : shot_transcript_head(h.scene.frames));
+        if (report) add_to_report(report_shot_head(h.scene.frames));
         for (int f = frames.first(); f <= frames.last(); ++f) {
             const FrameRecord rec = frames.play(f);
-            print(cl.json ? json_frame(rec, f == frames.first()) : frame_transcript(rec));
-            if (report) check(files.write(report_file, report_frame(rec, f == frames.first()), error));
+            if (!report_printed) print(cl.json ? json_frame(rec, f == frames.first()) : frame_transcript(rec));
+            if (report) add_to_report(report_frame(rec, f == frames.first()));
         }
         std::string chart, chart_file;
         if (draw) {
@@ -255,16 +277,20 @@ int run(const CommandLine& cl, const char* argv0) {
             check(pictures.write_chart(files, chart, error));
             chart_file = pictures.chart_path();
         }
-        if (report) check(files.write(report_file, report_shot_end(h.scene.frames, chart, frames.objects()), error));
+        if (report) add_to_report(report_shot_end(h.scene.frames, chart, frames.objects()));
         end = cl.json ? json_shot_end(info, frames.objects(), chart_file)
                       : shot_transcript_end(frames.objects(), chart_file) + transcript_end(info);
     }
     h.release();
-    if (report) check(files.write(report_file, report->end(), error) && files.close(report_file, error));
+    if (report) {
+        add_to_report(report->end());
+        if (!report_printed) check(files.close(report_file, error));
+    }
     if (draw) check(pictures.record(files, error));
     check(files.commit(error));
     if (draw) pictures.remove_earlier();
-    print(end);
+    if (!report_printed) print(end);
+    flush_standard_output();
     if (!cl.focus_at.empty() && missed)
         throw Failure{kExitMissed, "--focus-at \"" + clipped(cl.focus_at) + "\": the click hit nothing, so the focus is unchanged"};
     return kExitDone;
@@ -278,6 +304,7 @@ int run_program(int argc, const char* const* argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
+    std::clearerr(stdout);  // a failure of an earlier run in this process is not this one's
     CommandLine cl;
     std::string error;
     int status = kExitDone;
@@ -285,6 +312,7 @@ int run_program(int argc, const char* const* argv) {
         if (!parse_command_line(argc, argv, cl, error)) throw Failure{kExitBadInput, error};
         if (cl.help || cl.version) {
             print(cl.help ? help_text() : version_text(cl.json));
+            flush_standard_output();
             return kExitDone;
         }
         status = run(cl, argc > 0 ? argv[0] : nullptr);

@@ -1,5 +1,6 @@
 """Every input taverin-host refuses: the files a case writes into its folder (None: a folder;
-("link", target): a link; ("module", n): the module file's first n bytes),
+("link", target): a link; ("fifo",), ("device",): a FIFO, a device (a case with one is root's);
+("module", n): the module file's first n bytes),
 the arguments ({dir}: the case's folder, {data}: tests/data, {module}: the module file), the
 text the one error line must hold, and the exit status (2 unless said)."""
 import json
@@ -31,6 +32,8 @@ def mesh_case(name, expect, obj):
     return case(name, expect, files={"s.json": scene(objects=[{"type": "mesh", "name": "M", "file": "m.obj"}]),
                                      "m.obj": obj})
 
+
+PLACE = {"linux_only": True, "plain_user": True}  # special files and links, refused whoever runs the program
 
 CONCAVE_300 = "".join(f"v {(1 if i % 2 else 2) * __import__('math').cos(i * 0.0209):.6f} "
                       f"{(1 if i % 2 else 2) * __import__('math').sin(i * 0.0209):.6f} 0\n" for i in range(300))
@@ -142,6 +145,9 @@ BAD_INPUT = [
     case("no_value", "--scene needs a value", args=["--scene"]),
     case("empty_value", "--out needs a value that is not empty", args=["--out", ""]),
     case("twice", "--scene is given twice", args=["--scene", "a.json", "--scene", "b.json"]),
+    case("flag_twice", "--json is given twice", args=["--json", "--json"]),
+    case("mistake_before_json", '"message": "unknown option \\"--bogus\\" (see --help)"', args=["--bogus", "--json"]),
+    case("report_dash_with_json", "--report - and --json cannot both write to standard output", args=["--report", "-", "--json"]),
     case("flag_with_value", "--json takes no value", args=["--json=yes"]),
     case("click_malformed", "--click \"Camera View:12\": expected VIEWPORT:X,Y", args=["--click", "Camera View:12"]),
     case("click_unknown_viewport", "--click \"Side:1,1\": no viewport named \"Side\" in the scene", args=["--click", "Side:1,1"]),
@@ -178,6 +184,16 @@ BAD_INPUT = [
          files={"f": "x"}, args=["--out", "{dir}/f/out"], status=3),
     case("out_is_a_dangling_link", "--out {dir}/link: is a link to something that does not exist",
          files={"link": ("link", "nowhere")}, args=["--out", "{dir}/link"], linux_only=True),
+    # Outputs where no regular file is, or below a missing folder: refused, as root and as a plain user.
+    *[case(f"report_is_a_{kind}", f"--report {{dir}}/r.html: is a {words}, not a regular file", files={"r.html": (kind,)},
+           args=["--report", "{dir}/r.html"], **PLACE) for kind, words in (("fifo", "named pipe (FIFO)"), ("device", "device"))],
+    case("report_is_a_link_to_a_fifo", "is a named pipe", files={"p": ("fifo",), "r.html": ("link", "p")}, args=["--report", "r.html"], **PLACE),
+    case("report_is_a_link_to_an_open_file", "r.html: is a link to an open file, not to a file by its name",
+         files={"r.html": ("link", "/proc/self/fd/1")}, args=["--report", "r.html"], **PLACE),  # a file without a name here
+    *[case(f"picture_is_a_{k}", f"out/{f}: is a", files={"out": None, f"out/{f}": (k,)}, args=[], **PLACE)
+      for k, f in (("device", "step_01_top.svg"), ("fifo", ".taverin-host-pictures"))],
+    case("report_folder_missing", "none/r.html: cannot be written (no such folder)", args=["--report", "none/r.html"], status=3, plain_user=True),
+    case("out_parent_missing", "a/b/step_00_camera.svg: cannot be written (no such folder)", args=["--out", "a/b"], status=3, plain_user=True),
     # The module.
     case("module_missing", "{dir}/none.p: no such file", args=["--module", "{dir}/none.p"], status=1),
     case("module_is_a_folder", "{dir}/m.p: not a regular file", files={"m.p": None}, args=["--module", "{dir}/m.p"],

@@ -9,7 +9,10 @@ usage: check_program.py --program PATH --data DIR --scenes DIR --work DIR --sche
 import argparse
 import json
 import os
+import resource
 import shutil
+import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -32,15 +35,31 @@ def host_path(path):
     return ARGS.path_prefix + path
 
 
-def run(args, cwd=None, stdin=None):
-    cmd = ([ARGS.emulator] if ARGS.emulator else []) + [ARGS.program] + args
+def run(args, cwd=None, stdin=None, user=None, full=False):
+    return run_once(args, cwd, stdin, user, full)
+
+
+def users():
+    # and a plain user (nobody) when the tests run as root (not under Wine, whose prefix is root's)
+    plain = os.geteuid() == 0 and shutil.which("setpriv") and not ARGS.emulator
+    return [("", None)] + [("_as_a_plain_user", ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"])] * bool(plain)
+
+
+def size_limit():  # files end at 4096 bytes: a standard output already that long is full
+    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+
+
+def run_once(args, cwd, stdin, user=None, full=False):
+    cmd = (user or []) + ([ARGS.emulator] if ARGS.emulator else []) + [ARGS.program] + args
     # Files, not pipes: a wineserver started by the run inherits its streams and would keep
     # pipes open for seconds after the program ends.
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err, tempfile.TemporaryFile() as given:
         given.write(stdin or b"")
         given.seek(0)
+        os.write(out.fileno(), b"." * 4096 * full)
         p = subprocess.run(cmd, cwd=cwd, stdin=given if stdin is not None else subprocess.DEVNULL, stdout=out,
-                           stderr=err, timeout=300)
+                           stderr=err, timeout=300, preexec_fn=size_limit if full else None)
         out.seek(0)
         err.seek(0)
         return p.returncode, out.read(), err.read()
@@ -58,28 +77,47 @@ def expand(text, d):
             .replace("{module}", host_path(ARGS.module)))
 
 
+def make_files(d, files):
+    for fname, content in files.items():
+        path = os.path.join(d, fname)
+        if content is None:
+            os.makedirs(path, exist_ok=True)
+        elif content in (("fifo",), ("device",)):
+            if content == ("device",) and os.geteuid() != 0:
+                return False
+            os.mknod(path, 0o666 | (stat.S_IFIFO if content == ("fifo",) else stat.S_IFCHR), os.makedev(1, 3))
+        elif isinstance(content, tuple) and content[0] == "module":  # the module file's first n bytes
+            with open(ARGS.module, "rb") as m, open(path, "wb") as f:
+                f.write(m.read(content[1]))
+        elif isinstance(content, tuple):
+            os.symlink(content[1], path)
+        else:
+            with open(path, "wb") as f:
+                f.write(content.encode() if isinstance(content, str) else content)
+    return True
+
+
+def snapshot(d):
+    entries = [os.path.join(r, n) for r, dirs, files in os.walk(d) for n in dirs + files]
+    return {p: (stat.S_IFMT(os.lstat(p).st_mode), os.readlink(p) if os.path.islink(p) else
+                open(p, "rb").read() if os.path.isfile(p) else None) for p in entries}
+
+
 def check_bad_input():
-    for case in BAD_INPUT:
-        name = case["name"]
-        if ARGS.emulator and case.get("linux_only"):
-            continue
+    runs = [(c, c["name"] + suffix, user) for c in BAD_INPUT if not (ARGS.emulator and c.get("linux_only"))
+            for suffix, user in users()[:2 if c.get("plain_user") else 1]]
+    for case, name, user in runs:
         d = case_dir("bad_" + name)
-        for fname, content in case.get("files", {}).items():
-            path = os.path.join(d, fname)
-            if content is None:
-                os.makedirs(path, exist_ok=True)
-            elif isinstance(content, tuple) and content[0] == "link":
-                os.symlink(content[1], path)
-            elif isinstance(content, tuple):  # ("module", n): the module file's first n bytes
-                with open(ARGS.module, "rb") as m, open(path, "wb") as f:
-                    f.write(m.read(content[1]))
-            else:
-                with open(path, "wb") as f:
-                    f.write(content.encode() if isinstance(content, str) else content)
+        if not make_files(d, case.get("files", {})):
+            print(f"skip {name}: only root can make a device node")
+            continue
+        for root, _, _ in os.walk(d) if user else ():
+            os.chmod(root, 0o777)
+        before = snapshot(d)
         args = [expand(a, d) for a in case["args"]]
         if "--out" not in args:
             args += ["--out", host_path(os.path.join(d, "out"))]
-        status, out, err = run(args, cwd=d)
+        status, out, err = run(args, cwd=d, user=user)
         want = case.get("status", 2)
         if status != want:
             fail(name, f"exit status {status}, expected {want}; stderr: {err!r}")
@@ -96,10 +134,12 @@ def check_bad_input():
         written = []
         for root, _, files in os.walk(d):
             for f in files:
-                if f.endswith(".svg") or f.endswith(".partial") or f.endswith(".html"):
+                if (f.endswith(".svg") or f.endswith(".partial") or f.endswith(".html")) and os.path.join(root, f) not in before:
                     written.append(os.path.join(root, f))
         if written:
             fail(name, f"files were written: {written}")
+        if snapshot(d) != before:
+            fail(name, "the case's folder is not as it was: something in it was made, replaced or removed")
 
 
 def check_svg(name, path):
@@ -196,6 +236,9 @@ def check_json():
             fail("json_error", f"{status} {e}")
     except json.JSONDecodeError:
         fail("json_error", f"the error is not JSON: {err!r}")
+    d = shutil.copytree(ARGS.scenes, os.path.join(d, "scenes"))  # every scene plays from a copy of its folder alone
+    for name in sorted(f for f in os.listdir(d) if f.endswith(".json")):
+        json_run("scene_folder_" + name, ["--scene", name], d)
 
 
 def check_command_line():
@@ -227,6 +270,25 @@ def check_command_line():
         outside = [w for w in ("src=", "href=", "url(http", "@import") if w in page]
         if not page.startswith("<!DOCTYPE html>") or outside:
             fail("report", f"not a self-contained page: {outside}")
+    # A report through links (never a link where its temporary goes); to standard output; a full standard output.
+    for suffix, user in users():
+        d = case_dir("output_places" + suffix)
+        os.chmod(d, 0o777)
+        links = {} if ARGS.emulator else {"to_old": ("link", "old"), "to_new": ("link", "new"), "old": "old",
+                                          "old.partial": ("link", "victim"), "victim": "kept"}
+        make_files(d, links)
+        for link, target in list(links.items())[:len(links) // 2]:
+            status, _, err = run(["--no-pictures", "--report", link], cwd=d, user=user)
+            if status or not os.path.islink(os.path.join(d, link)) or not open(os.path.join(d, target[1]), "rb").read().endswith(b"</html>\n"):
+                fail("report_through_a_link" + suffix, f"{link}: exit {status} {err!r}")
+        status, out, err = run(["--report", "-", "--out", "pictures"], cwd=d, user=user)
+        run(["--report", "pics/r.html", "--out", "pics"], cwd=d, user=user)  # in the folder the run makes
+        if status or out != open(os.path.join(d, "pics", "r.html"), "rb").read() or links and open(os.path.join(d, "victim")).read() != "kept":
+            fail("report_to_standard_output" + suffix, f"exit {status}: {err!r}; not the page alone: {out[:100]!r}")
+        for args in [] if ARGS.emulator else (["--no-pictures"], ["--version"]):  # failing on the way; at the end
+            status, _, err = run(args, cwd=d, user=user, full=True)
+            if status != 3 or b"standard output: cannot be written (the file is too large" not in err:
+                fail("standard_output_full" + suffix, f"{args}: exit {status}: {err!r}")
 
 
 def check_utf8_paths():

@@ -3,7 +3,7 @@
 (driven through its DevTools protocol on a pipe), and the page must: run its script without an
 error; open at the step its address names (the nearest, with a word, for one beyond the last);
 show that step's focus map, its pictures (stored once, shown again) and its table of objects,
-with the heading below the sticky bar; move between steps by the arrow keys, with the address
+with the heading below the sticky bar and the scene summary still in sight above it; move between steps by the arrow keys, with the address
 following; show every step one after the other with scripts off; and look like more than a
 blank page in a screenshot; show the shot's chart and, with a slider, any frame's figures.
 
@@ -156,24 +156,27 @@ def check(exe, report, objects, work):
         if state != ["yes", None, "8"]:
             failures.append(f"opened at #step-8, the page's state (ready, error, step) is {state}")
         # Step 8 is a panel edit: its pictures are stored once, at step 6, and shown again here.
-        shown = page.eval("[document.querySelectorAll('#step-8 svg').length > 1, "
-                          "document.querySelector('#step-8 .focus-map') !== null, "
-                          "document.querySelectorAll('#step-8 .same-picture').length, "
-                          "document.querySelectorAll('#step-8 table.objects tr[data-object]').length, "
-                          "document.querySelector('#step-8 h2').getBoundingClientRect().top >= "
+        shown = page.eval("[document.querySelectorAll('[data-step=\"8\"] svg').length > 1, "
+                          "document.querySelector('[data-step=\"8\"] .focus-map') !== null, "
+                          "document.querySelectorAll('[data-step=\"8\"] .same-picture').length, "
+                          "document.querySelectorAll('[data-step=\"8\"] table.objects tr[data-object]').length, "
+                          "document.querySelector('[data-step=\"8\"] h2').getBoundingClientRect().top >= "
                           "document.querySelector('nav').getBoundingClientRect().bottom, "
                           "document.getElementById('position').textContent, "
-                          "Array.prototype.map.call(document.querySelectorAll('#step-8 table.objects tr[data-object]'), "
+                          "document.getElementById('summary').getBoundingClientRect().top >= 0, "
+                          "Array.prototype.map.call(document.querySelectorAll('[data-step=\"8\"] table.objects tr[data-object]'), "
                           "function (r) { return r.cells[1].textContent !== ''; })]")
-        if shown != [True, True, 0, len(objects), True, "step 8 of 18", [o["in_view"] for o in objects]]:
+        if shown != [True, True, 0, len(objects), True, "step 8 of 18", True, [o["in_view"] for o in objects]]:
             failures.append(f"step 8 shows (pictures, focus map, notes left, table rows, heading below the bar, "
-                            f"position, a distance for each object in view) {shown}")
+                            f"position, the scene summary in sight, a distance for each object in view) {shown}")
+        page.eval("window.scrollTo(0, document.body.scrollHeight)")  # read to the end, then on: the heading comes into view
         page.key("ArrowRight", 39)
-        after = page.eval("[document.body.getAttribute('data-current'), location.hash]")
+        after = page.eval("[document.body.getAttribute('data-current'), location.hash, document.querySelector("
+                          "'section.current h2').getBoundingClientRect().top >= document.querySelector('nav').offsetHeight]")
         page.key("ArrowLeft", 37)
         page.key("ArrowLeft", 37)
         back = page.eval("[document.body.getAttribute('data-current'), location.hash]")
-        if after != ["9", "#step-9"] or back != ["7", "#step-7"]:
+        if after != ["9", "#step-9", True] or back != ["7", "#step-7"]:
             failures.append(f"the arrow keys led to {after} and then {back}")
         page.open(url + "#step-99")
         beyond = page.eval("[document.body.getAttribute('data-current'), document.getElementById('notice').textContent]")

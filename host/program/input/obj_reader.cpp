@@ -8,6 +8,7 @@
 #include "host/program/input/source.h"
 #include "host/program/input/triangulate.h"
 #include "host/program/limits.h"
+#include "host/program/text/decimal.h"
 #include "host/program/text/format.h"
 
 namespace host {
@@ -24,10 +25,17 @@ std::string_view word(std::string_view line, size_t& pos) {
     return line.substr(start, pos - start);
 }
 
+// A line without its comment (from "#" on) and the blanks that end it.
+std::string_view statement_text(std::string_view line) {
+    line = line.substr(0, line.find('#'));
+    while (!line.empty() && blank(line.back())) line.remove_suffix(1);
+    return line;
+}
+
 bool to_double(std::string_view w, double& out) {
     if (w.empty()) return false;
     if (w.front() == '+') w.remove_prefix(1);  // allowed in OBJ files, not by from_chars
-    const auto r = std::from_chars(w.data(), w.data() + w.size(), out);
+    const auto r = read_double(w.data(), w.data() + w.size(), out);
     return r.ec == std::errc{} && r.ptr == w.data() + w.size() && std::isfinite(out);
 }
 
@@ -131,12 +139,31 @@ bool read_obj_text(const std::string& text, const std::string& name, double scal
     size_t number = 0;
     size_t start = 0;
     const std::string_view all(text);
+    // A line that ends in a backslash goes on on the next; such a statement is read whole and
+    // named by the line it starts on.
+    std::string joined;
+    size_t joined_from = 0;
     while (start < all.size()) {
         size_t end = start;
         while (end < all.size() && all[end] != '\n' && all[end] != '\r') ++end;
         ++number;
-        if (!parser.line(all.substr(start, end - start), number, tris, error)) return false;
+        std::string_view line = statement_text(all.substr(start, end - start));
         start = end + ((end + 1 < all.size() && all[end] == '\r' && all[end + 1] == '\n') ? 2 : 1);
+        const bool goes_on = !line.empty() && line.back() == '\\';
+        if (goes_on) line.remove_suffix(1);
+        size_t statement_line = number;
+        if (goes_on || joined_from) {
+            if (!joined_from) {
+                joined_from = number;
+                joined.clear();
+            }
+            joined.append(line).push_back(' ');
+            if (goes_on && start < all.size()) continue;
+            line = joined;
+            statement_line = joined_from;
+            joined_from = 0;
+        }
+        if (!parser.line(line, statement_line, tris, error)) return false;
         if (progress && (number & 0xFFFF) == 0) (*progress)("reading", static_cast<double>(start) / static_cast<double>(all.size()));
     }
     if (tris.empty()) {

@@ -214,22 +214,26 @@ void read_document(const json::Value& doc, const std::string& base_dir, Scene& s
     }
     if (auto* objs = top.take("objects")) {
         const auto& list = array(*objs, "/objects", "objects");
+        std::vector<bool> unnamed;
         for (size_t i = 0; i < list.size(); ++i) {
             Object o;
-            o.name = "Object " + std::to_string(i + 1);
             read_object(list[i], "/objects/" + std::to_string(i), base_dir, o, static_cast<int>(i), refs, progress);
+            unnamed.push_back(!list[i].find("name"));
             s.objects.push_back(std::move(o));
         }
+        name_unnamed(s.objects, unnamed, "Object");
         refuse_repeated_names(s.objects, *objs, "/objects", "objects");
     }
     if (auto* vps = top.take("viewports")) {
         const auto& list = array(*vps, "/viewports", "viewports");
+        std::vector<bool> unnamed;
         for (size_t i = 0; i < list.size(); ++i) {
             Viewport vp;
-            vp.name = "Viewport " + std::to_string(i + 1);
             read_viewport(list[i], "/viewports/" + std::to_string(i), vp);
+            unnamed.push_back(!list[i].find("name"));
             s.viewports.push_back(vp);
         }
+        name_unnamed(s.viewports, unnamed, "Viewport");
         refuse_repeated_names(s.viewports, *vps, "/viewports", "viewports");
     } else {
         s.add_default_viewports();

@@ -5,6 +5,7 @@
 
 #include "host/panel_layout.h"
 #include "host/program/limits.h"
+#include "host/program/text/decimal.h"
 #include "host/program/text/format.h"
 
 namespace host {
@@ -115,7 +116,7 @@ Step read_step(const json::Value& v, const std::string& path, const Scene& scene
 
 bool parse_number(const std::string& text, double& out) {
     if (text.empty()) return false;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+    const auto r = read_double(text.data(), text.data() + text.size(), out);
     return r.ec == std::errc{} && r.ptr == text.data() + text.size() && std::isfinite(out);
 }
 

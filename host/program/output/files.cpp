@@ -3,6 +3,14 @@
 #include <cerrno>
 #include <filesystem>
 
+#include <fcntl.h>
+#if defined(_WIN32)
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace host {
 
 namespace fs = std::filesystem;
@@ -37,11 +45,69 @@ std::string reason(const std::error_code& ec) {
 
 namespace {
 
+// As many links as Linux follows in one path before it gives up.
+constexpr int kMaxLinks = 40;
+
 std::error_code last_error() { return {errno, std::generic_category()}; }
 
 void remove_quietly(const std::string& path) {
     std::error_code ec;
     fs::remove(path, ec);
+}
+
+// What is in a place that is neither a regular file nor empty, in words.
+const char* kind_words(fs::file_type type) {
+    switch (type) {
+    case fs::file_type::directory: return "is a folder, not a file";
+    case fs::file_type::character:
+    case fs::file_type::block: return "is a device, not a regular file";
+    case fs::file_type::fifo: return "is a named pipe (FIFO), not a regular file";
+    case fs::file_type::socket: return "is a socket, not a regular file";
+    default: return "is not a regular file";
+    }
+}
+
+int create_exclusive(const std::string& name) {
+#if defined(_WIN32)
+    return ::_open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+    return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+#endif
+}
+
+// Makes `name` as a new file, never through what is in its place: a link there is not
+// followed and a pipe not opened. A regular file or a link of that name (the temporary file
+// of a run that was stopped) is removed first; anything else there is in the way.
+std::FILE* create_new(const std::string& name, std::string& why) {
+    int fd = create_exclusive(name);
+    if (fd < 0 && errno == EEXIST) {
+        std::error_code ec;
+        const auto left = fs::symlink_status(name, ec);
+        if (!fs::is_regular_file(left) && !fs::is_symlink(left)) {
+            why = fs::path(name).filename().string() + " is in the way";
+            return nullptr;
+        }
+        fs::remove(name, ec);
+        fd = create_exclusive(name);
+    }
+    if (fd < 0) {
+        why = reason(last_error());
+        return nullptr;
+    }
+#if defined(_WIN32)
+    std::FILE* f = ::_fdopen(fd, "wb");
+#else
+    std::FILE* f = ::fdopen(fd, "wb");
+#endif
+    if (!f) {
+        why = reason(last_error());
+#if defined(_WIN32)
+        ::_close(fd);
+#else
+        ::close(fd);
+#endif
+    }
+    return f;
 }
 
 }  // namespace
@@ -55,23 +121,17 @@ bool PendingFiles::fail(File& f, const std::string& why, std::string& error) {
 }
 
 int PendingFiles::open(const std::string& path, std::string& error) {
-    files_.push_back({path, path + ".partial", nullptr});
+    files_.push_back({path, "", "", nullptr});
     File& f = files_.back();
-    auto refuse = [&](const std::string& why) {
-        f.temporary.clear();  // nothing was created
-        fail(f, why, error);
+    std::string why;
+    f.place = write_place(path, why);
+    const std::string temporary = f.place + ".partial";
+    if (!f.place.empty()) f.stream = create_new(temporary, why);
+    if (!f.stream) {
+        fail(f, why, error);  // nothing of it was made, so nothing is removed
         return -1;
-    };
-    if (!file_problem(path).empty()) return refuse("is a folder");
-    const fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty()) {
-        std::error_code ec;
-        fs::create_directories(parent, ec);
-        if (ec) return refuse(reason(ec));
     }
-    errno = 0;
-    f.stream = std::fopen(f.temporary.c_str(), "wb");
-    if (!f.stream) return refuse(errno ? reason(last_error()) : "the file cannot be created");
+    f.temporary = temporary;
     return static_cast<int>(files_.size() - 1);
 }
 
@@ -100,7 +160,7 @@ bool PendingFiles::write_file(const std::string& path, const std::string& text, 
 bool PendingFiles::commit(std::string& error) {
     for (File& f : files_) {
         std::error_code ec;
-        fs::rename(f.temporary, f.path, ec);
+        fs::rename(f.temporary, f.place, ec);
         if (ec) return fail(f, reason(ec), error);
         f.temporary.clear();
     }
@@ -125,10 +185,34 @@ std::string folder_problem(const std::string& path) {
     return "";
 }
 
-std::string file_problem(const std::string& path) {
+std::string write_place(const std::string& path, std::string& why) {
     std::error_code ec;
-    if (fs::is_directory(path, ec)) return path + ": is a folder, not a file";
-    return "";
+    // What the system finds at the end of every link.
+    const auto found = fs::status(path, ec);
+    if (fs::exists(found) && !fs::is_regular_file(found)) {
+        why = kind_words(found.type());
+        return "";
+    }
+    fs::path place(path);
+    for (int links = 0; fs::is_symlink(fs::symlink_status(place, ec)); ++links) {
+        const fs::path target = fs::read_symlink(place, ec);
+        if (links == kMaxLinks || ec) {
+            why = reason(ec ? ec : std::make_error_code(std::errc::too_many_symbolic_link_levels));
+            return "";
+        }
+        place = target.is_absolute() ? target : place.parent_path() / target;
+    }
+    // A link the system keeps for an open file (/proc/self/fd/N) names no place of that file.
+    if (fs::exists(found) && !fs::equivalent(place, path, ec)) {
+        why = "is a link to an open file, not to a file by its name";
+        return "";
+    }
+    return place.string();
+}
+
+std::string file_problem(const std::string& path) {
+    std::string why;
+    return write_place(path, why).empty() ? path + ": " + why : "";
 }
 
 bool same_file(const std::string& a, const std::string& b) {

@@ -39,7 +39,7 @@ bool is_picture_name(const std::string& name) {
     return tail == "_camera.svg" || tail == "_top.svg";
 }
 
-PictureFiles::PictureFiles(std::string folder, size_t last_step) : folder_(std::move(folder)) {
+PictureFiles::PictureFiles(std::string folder, size_t last_step) : folder_(std::move(folder)), last_step_(last_step) {
     width_ = std::max(2, static_cast<int>(std::to_string(last_step).size()));
 }
 
@@ -51,7 +51,29 @@ std::string PictureFiles::name(size_t step, const char* view) const {
 
 std::string PictureFiles::path(size_t step, const char* view) const { return folder_ + "/" + name(step, view); }
 
+std::string PictureFiles::place_problem() const {
+    std::error_code ec;
+    if (!fs::is_directory(folder_, ec)) return "";  // a new folder holds nothing in the way
+    std::string problem = file_problem(folder_ + "/" + kPictureRecord);
+    for (size_t n = 0; n <= last_step_ && problem.empty(); ++n)
+        for (const char* view : {"camera", "top"})
+            if (problem.empty()) problem = file_problem(path(n, view));
+    return problem;
+}
+
+bool PictureFiles::make_folder(std::string& error) const {
+    // Only the folder itself: a mistyped parent is not made along with it.
+    std::error_code ec, ignored;
+    fs::create_directory(folder_, ec);
+    // Windows says a file in the path is a missing folder; said as Linux says it.
+    if (ec == std::errc::no_such_file_or_directory && fs::exists(fs::path(folder_).parent_path(), ignored))
+        ec = std::make_error_code(std::errc::not_a_directory);
+    if (ec) error = path(0, "camera") + ": cannot be written (" + reason(ec) + ")";
+    return !ec;
+}
+
 bool PictureFiles::write(PendingFiles& files, size_t step, const char* view, const std::string& svg, std::string& error) {
+    if (written_.empty() && !make_folder(error)) return false;
     if (!files.write_file(path(step, view), svg, error)) return false;
     written_.push_back(name(step, view));
     return true;

@@ -56,9 +56,13 @@ const char* kScript = R"js(
   var list = document.getElementById('step-list');
   var position = document.getElementById('position');
   var notice = document.getElementById('notice');
+  var nav = document.querySelector('nav');
   var last = steps.length - 1;
   var current = 0;
+  // The script moves between the steps itself: the sections lose the ids the browser would
+  // scroll the address to when the page has loaded, past the scene summary.
   for (var k = 0; k < steps.length; ++k) {
+    steps[k].removeAttribute('id');
     var option = document.createElement('option');
     option.value = String(k);
     option.textContent = steps[k].querySelector('h2').textContent;
@@ -67,7 +71,7 @@ const char* kScript = R"js(
   function fill(section) {
     var same = section.querySelectorAll('.same-picture');
     for (var k = 0; k < same.length; ++k) {
-      var from = document.getElementById('step-' + same[k].getAttribute('data-same-as'));
+      var from = steps[parseInt(same[k].getAttribute('data-same-as'), 10)];
       var picture = from && from.querySelector('.picture[data-view="' + same[k].getAttribute('data-view') + '"] svg');
       if (picture) same[k].parentNode.replaceChild(picture.cloneNode(true), same[k]);
     }
@@ -83,7 +87,10 @@ const char* kScript = R"js(
     notice.textContent = said || '';
     body.setAttribute('data-current', String(i));
     if (window.location.hash !== '#step-' + i) history.replaceState(null, '', '#step-' + i);
-    steps[current].querySelector('h2').scrollIntoView();
+    // The heading is brought below the bar only when the page was scrolled past it: a page
+    // read from the top keeps its scene summary in sight.
+    var heading = steps[current].querySelector('h2');
+    if (heading.getBoundingClientRect().top < nav.getBoundingClientRect().bottom) heading.scrollIntoView();
   }
   function go(hash) {
     var asked = /^#step-(-?\d+)$/.exec(hash);

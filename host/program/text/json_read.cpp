@@ -4,6 +4,7 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "host/program/text/decimal.h"
 #include "host/program/text/format.h"
 #include "host/program/text/json.h"
 #include "host/program/text/utf8.h"
@@ -166,7 +167,7 @@ private:
             if (!digits()) return fail_at(start, "malformed number");
         }
         double v = 0;
-        const auto r = std::from_chars(s_.data() + start, s_.data() + pos_, v);
+        const auto r = read_double(s_.data() + start, s_.data() + pos_, v);
         if (r.ec == std::errc::result_out_of_range || (r.ec == std::errc{} && !std::isfinite(v)))
             return fail_at(start, "the number " + s_.substr(start, std::min<size_t>(pos_ - start, 40)) +
                                       " is out of the range of a double");
