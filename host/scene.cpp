@@ -1,6 +1,7 @@
 #include "host/scene.h"
 
 #include "host/bvh.h"
+#include "host/trig.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,21 +63,23 @@ double Camera::focal_distance_at(double time) const {
 
 Vec3 Camera::to_world(Vec3 d) const {
     // Bank about Z, then pitch about X, then heading about Y.
-    const double cb = std::cos(bank), sb = std::sin(bank);
+    double cb, sb, cp, sp, ch, sh;
+    sin_cos(bank, sb, cb);
+    sin_cos(pitch, sp, cp);
+    sin_cos(heading, sh, ch);
     Vec3 a{d.x * cb - d.y * sb, d.x * sb + d.y * cb, d.z};
-    const double cp = std::cos(pitch), sp = std::sin(pitch);
     Vec3 b{a.x, a.y * cp - a.z * sp, a.y * sp + a.z * cp};
-    const double ch = std::cos(heading), sh = std::sin(heading);
     return {b.x * ch + b.z * sh, b.y, -b.x * sh + b.z * ch};
 }
 
 Vec3 Camera::to_local(Vec3 d) const {
     // Heading, then pitch, then bank undone.
-    const double ch = std::cos(heading), sh = std::sin(heading);
+    double cb, sb, cp, sp, ch, sh;
+    sin_cos(bank, sb, cb);
+    sin_cos(pitch, sp, cp);
+    sin_cos(heading, sh, ch);
     const Vec3 a{d.x * ch - d.z * sh, d.y, d.x * sh + d.z * ch};
-    const double cp = std::cos(pitch), sp = std::sin(pitch);
     const Vec3 b{a.x, a.y * cp + a.z * sp, -a.y * sp + a.z * cp};
-    const double cb = std::cos(bank), sb = std::sin(bank);
     return {b.x * cb + b.y * sb, -b.x * sb + b.y * cb, b.z};
 }
 

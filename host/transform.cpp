@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "host/trig.h"
+
 namespace host {
 
 double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -52,8 +54,10 @@ Affine scaling(Vec3 by) {
 }
 
 Affine rotation(double heading, double pitch, double bank) {
-    const double ch = std::cos(heading), sh = std::sin(heading), cp = std::cos(pitch), sp = std::sin(pitch),
-                 cb = std::cos(bank), sb = std::sin(bank);
+    double ch, sh, cp, sp, cb, sb;
+    sin_cos(heading, sh, ch);
+    sin_cos(pitch, sp, cp);
+    sin_cos(bank, sb, cb);
     // Heading about Y, after pitch about X, after bank about Z (the columns are where the
     // item's own axes point).
     Affine r;
@@ -72,13 +76,13 @@ void angles_of(const Affine& r, double& heading, double& pitch, double& bank) {
     // The bank turns the unbanked right and up axes into the item's own.
     const Affine level = rotation(heading, pitch, 0);
     const Vec3 right{level.m[0][0], level.m[1][0], level.m[2][0]}, up{level.m[0][1], level.m[1][1], level.m[2][1]};
-    bank = std::atan2(dot(x, up), dot(x, right));
+    bank = angle_of(dot(x, up), dot(x, right));
     (void)y;
 }
 
 void aim(Vec3 d, double& heading, double& pitch) {
-    heading = std::atan2(d.x, d.z);
-    pitch = std::atan2(-d.y, std::hypot(d.x, d.z));
+    heading = angle_of(d.x, d.z);
+    pitch = angle_of(-d.y, std::sqrt(d.x * d.x + d.z * d.z));
 }
 
 }  // namespace host

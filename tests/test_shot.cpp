@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "host/program/session/shot.h"
+#include "host/trig.h"
 #include "picture_reading.h"
 
 using namespace host;
@@ -62,4 +64,22 @@ TEST(Shot, EachFramesFiguresAreTheModulesMarksAndSoftnessStartsAsTheBallPassesTh
     EXPECT_EQ(ball.soft.front().from, first_soft);
     EXPECT_EQ(ball.soft.back().to, 48);
     EXPECT_EQ(shot.chart().frames(), 49u);
+}
+
+TEST(Shot, TurnsAreWorkedOutWithinTwoUnitsOfTheLastPlace) {
+    // The host's own sine, cosine and arc tangent (the same bits on every platform) beside the C
+    // runtime's, over angles as far as a million degrees and directions in every quadrant.
+    auto close = [](double got, double want) {
+        return std::fabs(got - want) <= 2 * (std::nextafter(std::fabs(want), INFINITY) - std::fabs(want)) + 1e-20;
+    };
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> turn(-17453.3, 17453.3), side(-1, 1);
+    for (int i = 0; i < 20000; ++i) {
+        const double x = i < 9 ? (i - 4) * 0.7853981633974483 : turn(rng);
+        double s = 0, c = 0;
+        sin_cos(x, s, c);
+        ASSERT_TRUE(close(s, std::sin(x)) && close(c, std::cos(x))) << x;
+        const double y = i < 9 ? (i % 3) - 1.0 : side(rng), z = i < 9 ? (i / 3) - 1.0 : side(rng);
+        ASSERT_TRUE(close(angle_of(y, z), std::atan2(y, z)) || (y == 0 && z == 0)) << y << ", " << z;
+    }
 }

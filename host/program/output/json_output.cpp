@@ -76,6 +76,19 @@ Value object_focus(const ObjectFocus& o) {
                           {"blur_px", known ? pair(o.blur_min_px, o.blur_max_px) : Value::null()}});
 }
 
+// What a step and a frame both say: the marks drawn, the depth of field, each object's figures.
+template <typename Record>
+void set_figures(Value& v, const Record& r) {
+    v.set("marks_m", Value::object({{"focus", maybe(r.marks.focus)}, {"near", maybe(r.marks.near_limit)},
+                                    {"far", maybe(r.marks.far_limit)}}));
+    v.set("depth_of_field", depth_of_field(r.optics));
+    v.set("depth_of_field_on", Value::of(r.depth_of_field_on));
+    v.set("sharpness", sharpness(r.sharpness));
+    Value objects = Value::array();
+    for (const ObjectFocus& o : r.objects) objects.add(object_focus(o));
+    v.set("objects", objects);
+}
+
 Value step(const StepRecord& rec, const std::vector<std::string>& pictures) {
     const Step& s = rec.step;
     const bool pointer = rec.number > 0 && (s.kind == Step::Kind::Click || s.kind == Step::Kind::Drag);
@@ -122,14 +135,7 @@ Value step(const StepRecord& rec, const std::vector<std::string>& pictures) {
     v.set("changed_fields", strings(rec.changed));
     v.set("focal_distance_before_m", Value::of(rec.focal_before));
     v.set("focal_distance_after_m", Value::of(rec.focal_after));
-    v.set("marks_m", Value::object({{"focus", maybe(rec.marks.focus)}, {"near", maybe(rec.marks.near_limit)},
-                                    {"far", maybe(rec.marks.far_limit)}}));
-    v.set("depth_of_field", depth_of_field(rec.optics));
-    v.set("depth_of_field_on", Value::of(rec.depth_of_field_on));
-    v.set("sharpness", sharpness(rec.sharpness));
-    Value objects = Value::array();
-    for (const ObjectFocus& o : rec.objects) objects.add(object_focus(o));
-    v.set("objects", objects);
+    set_figures(v, rec);
     v.set("pictures", strings(pictures));
     return v;
 }
@@ -138,14 +144,7 @@ Value frame(const FrameRecord& r) {
     Value v = Value::object();
     v.set("frame", Value::of(r.frame));
     v.set("time_s", Value::of(r.time));
-    v.set("marks_m", Value::object({{"focus", maybe(r.marks.focus)}, {"near", maybe(r.marks.near_limit)},
-                                    {"far", maybe(r.marks.far_limit)}}));
-    v.set("depth_of_field", depth_of_field(r.optics));
-    v.set("depth_of_field_on", Value::of(r.depth_of_field_on));
-    v.set("sharpness", sharpness(r.sharpness));
-    Value objects = Value::array();
-    for (const ObjectFocus& o : r.objects) objects.add(object_focus(o));
-    v.set("objects", objects);
+    set_figures(v, r);
     return v;
 }
 

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "host/program/session/camera_view.h"
+#include "host/trig.h"
 
 namespace host {
 
@@ -72,9 +73,10 @@ void sphere_targets(const Object& o, Vec3 eye, std::vector<Target>& out) {
     const Vec3 e1 = normalized(std::fabs(axis.x) < 0.9 ? cross(axis, {1, 0, 0}) : cross(axis, {0, 1, 0}));
     const Vec3 e2 = cross(axis, e1);
     for (int k = 0; k < kRim; ++k) {
-        const double a = 2 * 3.141592653589793 * k / kRim;
+        double s, c;
+        sin_cos(2 * 3.141592653589793 * k / kRim, s, c);
         for (double inset : {1e-12, 1e-8, 1e-4})
-            out.push_back({q + (e1 * std::cos(a) + e2 * std::sin(a)) * (rho * (1 - inset)), inset > 1e-12});
+            out.push_back({q + (e1 * c + e2 * s) * (rho * (1 - inset)), inset > 1e-12});
     }
 }
 
