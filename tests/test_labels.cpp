@@ -94,6 +94,17 @@ void expect_labels_on_their_objects(const Host& h, const std::string& picture) {
             for (int c = static_cast<int>(b.x0 / w * view.columns()); c < std::min(view.columns(), static_cast<int>(b.x1 / w * view.columns()) + 1); ++c)
                 ASSERT_TRUE(view.at(c, r).surface < 0 || view.at(c, r).surface == own) << name << " over object " << view.at(c, r).surface;
     }
+    // The module's marks on the ground stop where an object nearer than the mark hides it.
+    for (const char* role : {"focus", "near", "far"}) {
+        const std::vector<std::string> marks = elements(picture, "class=\"mark " + std::string(role) + "\"");
+        if (marks.empty()) continue;
+        const double reach = number_of(marks[0], "data-radius");
+        for (const auto& [x, y] : polyline_points(picture, "mark " + std::string(role))) {
+            if (x < 0 || y < 0 || x >= w || y >= vh) continue;
+            const CameraView::Sample& s = view.at(static_cast<int>(x / w * view.columns()), static_cast<int>(y / vh * view.rows()));
+            EXPECT_FALSE(s.surface >= 0 && s.distance < 0.97 * reach) << role << " mark at " << x << ", " << y;
+        }
+    }
     for (const std::string& e : elements(picture, "<text x=\"42\"")) {
         const size_t at = picture.find(e) + e.size();
         EXPECT_LE(42 + 7.0 * static_cast<double>(picture.find("</text>", at) - at), w) << picture.substr(at, 80);

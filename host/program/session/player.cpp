@@ -180,7 +180,7 @@ StepRecord Player::play(const Step& s, size_t number) {
             scene.set_time(s.value);
             break;
         case Step::Kind::Frame:
-            rec.action = "go to frame " + std::to_string(s.index) + " (" + plain(s.index / scene.frames.per_second) + " s)";
+            rec.action = "go to frame " + std::to_string(s.index) + " (" + seconds(s.index / scene.frames.per_second) + " s)";
             scene.set_time(s.index / scene.frames.per_second);
             break;
         case Step::Kind::Frames:
