@@ -7,6 +7,7 @@ usage: check_program.py --program PATH --data DIR --scenes DIR --work DIR --sche
                         [--emulator CMD] [--path-prefix PREFIX]
 """
 import argparse
+import atexit
 import json
 import os
 import resource
@@ -39,10 +40,26 @@ def run(args, cwd=None, stdin=None, user=None, full=False):
     return run_once(args, cwd, stdin, user, full)
 
 
+PLAIN_USER = None
+
+
 def users():
-    # and a plain user (nobody) when the tests run as root (not under Wine, whose prefix is root's)
-    plain = os.geteuid() == 0 and shutil.which("setpriv") and not ARGS.emulator
-    return [("", None)] + [("_as_a_plain_user", ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"])] * bool(plain)
+    """The users a case runs as: this one, and a plain user (nobody) when the tests run as root
+    (not under Wine, whose prefix is root's). The plain user runs a copy of the program and the
+    module, in a folder of its own that it can reach wherever the build is (a clone in a private
+    folder, say): (setpriv prefix, program, folder)."""
+    global PLAIN_USER
+    if PLAIN_USER is None:
+        PLAIN_USER = False
+        if os.geteuid() == 0 and shutil.which("setpriv") and not ARGS.emulator:
+            place = tempfile.mkdtemp(prefix="taverin-host-plain-")
+            os.chmod(place, 0o755)
+            for f in (ARGS.program, ARGS.module):
+                shutil.copy2(f, place)
+            atexit.register(shutil.rmtree, place, True)
+            PLAIN_USER = (["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"],
+                          os.path.join(place, os.path.basename(ARGS.program)), place)
+    return [("", None)] + ([("_as_a_plain_user", PLAIN_USER)] if PLAIN_USER else [])
 
 
 def size_limit():  # files end at 4096 bytes: a standard output already that long is full
@@ -51,7 +68,7 @@ def size_limit():  # files end at 4096 bytes: a standard output already that lon
 
 
 def run_once(args, cwd, stdin, user=None, full=False):
-    cmd = (user or []) + ([ARGS.emulator] if ARGS.emulator else []) + [ARGS.program] + args
+    cmd = (user[0] + [user[1]] if user else ([ARGS.emulator] if ARGS.emulator else []) + [ARGS.program]) + args
     # Files, not pipes: a wineserver started by the run inherits its streams and would keep
     # pipes open for seconds after the program ends.
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err, tempfile.TemporaryFile() as given:
@@ -65,8 +82,8 @@ def run_once(args, cwd, stdin, user=None, full=False):
         return p.returncode, out.read(), err.read()
 
 
-def case_dir(name):
-    d = os.path.join(ARGS.work, name)
+def case_dir(name, user=None):
+    d = os.path.join(user[2] if user else ARGS.work, name)
     shutil.rmtree(d, ignore_errors=True)
     os.makedirs(d)
     return d
@@ -107,7 +124,7 @@ def check_bad_input():
     runs = [(c, c["name"] + suffix, user) for c in BAD_INPUT if not (ARGS.emulator and c.get("linux_only"))
             for suffix, user in users()[:2 if c.get("plain_user") else 1]]
     for case, name, user in runs:
-        d = case_dir("bad_" + name)
+        d = case_dir("bad_" + name, user)
         if not make_files(d, case.get("files", {})):
             print(f"skip {name}: only root can make a device node")
             continue
@@ -272,7 +289,7 @@ def check_command_line():
             fail("report", f"not a self-contained page: {outside}")
     # A report through links (never a link where its temporary goes); to standard output; a full standard output.
     for suffix, user in users():
-        d = case_dir("output_places" + suffix)
+        d = case_dir("output_places" + suffix, user)
         os.chmod(d, 0o777)
         links = {} if ARGS.emulator else {"to_old": ("link", "old"), "to_new": ("link", "new"), "old": "old",
                                           "old.partial": ("link", "victim"), "victim": "kept"}
