@@ -9,6 +9,7 @@
 #include "host/program/pictures/focus_map.h"
 #include "host/program/pictures/ground.h"
 #include "host/program/pictures/labels.h"
+#include "host/program/pictures/outline.h"
 #include "host/program/pictures/pictures.h"
 #include "host/program/pictures/svg.h"
 #include "host/program/text/focus_words.h"
@@ -169,44 +170,6 @@ std::string fov_lines(const Frame& f, const Vec3& cam, const FieldOfView& fov, d
     return "<path class=\"fov\" d=\"" + d + " Z\" " + style + "/>\n";
 }
 
-// The outline from above of points in the world: their convex hull on the ground's plane.
-std::string hull(const Frame& f, std::vector<Vec3> p, const std::string& style) {
-    std::sort(p.begin(), p.end(), [](Vec3 a, Vec3 b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
-    auto turn = [](Vec3 o, Vec3 a, Vec3 b) { return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x); };
-    std::vector<Vec3> h(2 * p.size());
-    size_t k = 0;
-    for (size_t i = 0; i < p.size(); ++i) {
-        while (k >= 2 && turn(h[k - 2], h[k - 1], p[i]) <= 0) --k;
-        h[k++] = p[i];
-    }
-    for (size_t i = p.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && turn(h[k - 2], h[k - 1], p[i]) <= 0) --k;
-        h[k++] = p[i];
-    }
-    std::string pts;
-    for (size_t i = 0; i + 1 < k; ++i) pts += num(f.X(h[i].x)) + "," + num(f.Y(h[i].z)) + " ";
-    return "<polygon points=\"" + pts + "\" " + style + "/>";
-}
-
-// A turned or scaled sphere or box (or one that follows a parent) from above: the outline of
-// points of its surface, carried into the world.
-std::string placed_outline(const Frame& f, const Object& ob, const std::string& style) {
-    std::vector<Vec3> p;
-    if (ob.kind == Object::Kind::Sphere) {
-        constexpr int kAround = 24;
-        for (int a = 0; a < kAround; ++a)
-            for (int b = 1; b < kAround / 2; ++b) {
-                const double lon = 2 * 3.141592653589793 * a / kAround, lat = 3.141592653589793 * b / (kAround / 2);
-                p.push_back(ob.world_point(Vec3{std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon)} * ob.radius));
-            }
-    } else {
-        for (int i = 0; i < 8; ++i)
-            p.push_back(ob.world_point({(i & 1) ? ob.half_size.x : -ob.half_size.x, (i & 2) ? ob.half_size.y : -ob.half_size.y,
-                                        (i & 4) ? ob.half_size.z : -ob.half_size.z}));
-    }
-    return hull(f, std::move(p), style);
-}
-
 // The objects, each filled in the colour of its least blur and outlined in that of its
 // greatest (grey when the camera does not see it).
 std::string objects(const Scene& scene, const Frame& f, const StepRecord& rec) {
@@ -232,7 +195,9 @@ std::string objects(const Scene& scene, const Frame& f, const StepRecord& rec) {
         if (ob.kind == Object::Kind::Null) continue;
         out += "<g class=\"object\" data-name=\"" + svg::text(ob.name) + "\">";
         if (ob.placed && ob.kind != Object::Kind::Mesh) {
-            out += placed_outline(f, ob, style);
+            std::string pts;
+            for (const Vec3& p : outline_from_above(ob)) pts += num(f.X(p.x)) + "," + num(f.Y(p.z)) + " ";
+            out += "<polygon points=\"" + pts + "\" " + style + "/>";
         } else if (ob.kind == Object::Kind::Sphere) {
             const Vec3 c = ob.world_point({});
             out += "<circle cx=\"" + num(f.X(c.x)) + "\" cy=\"" + num(f.Y(c.z)) + "\" r=\"" + num(ob.radius * f.s) + "\" " +
