@@ -43,6 +43,9 @@ inline constexpr double kMaxFrameRate = 1000;
 // precision, so a value that is not 0 must be at least kMinFieldValue in size.
 inline constexpr double kMaxFieldValue = 1e9;
 inline constexpr double kMinFieldValue = 1e-37;
+// An envelope key's tension, continuity and bias: the host's panels offer -1 to 1; larger ones
+// are read, within a bound that keeps every tangent finite.
+inline constexpr double kMaxShapeParameter = 1000;
 // Camera rotation angles, in degrees.
 inline constexpr double kMaxAngle = 1e6;
 // One mouse move, in pixels.
