@@ -64,6 +64,13 @@ inline constexpr size_t kMaxInputBytes = size_t{1} << 30;
 inline constexpr size_t kMaxObjectPoints = size_t{1} << 25;     // 33,554,432
 inline constexpr size_t kMaxObjectTriangles = size_t{1} << 24;  // 16,777,216
 inline constexpr size_t kMaxObjectLayers = size_t{1} << 16;     // 65,536
+// The objects a scene file of the host application loads, over all of them: an object file
+// loaded many times is held once for each, so the file's own limit does not bound this.
+inline constexpr size_t kMaxSceneTriangles = size_t{1} << 25;  // 33,554,432
+// A camera's pixel aspect (a pixel's width over its height) in those files: anamorphic film
+// is 2, video formats about 0.9 to 1.5.
+inline constexpr double kMinPixelAspect = 0.1;
+inline constexpr double kMaxPixelAspect = 10;
 // Names of objects and viewports, and the other texts of a scene or session, in characters;
 // the path of a mesh file, in characters.
 inline constexpr size_t kMaxNameLength = 256;
