@@ -16,9 +16,9 @@ const std::string kSamples = TAVERIN_HOST_FILES_DIR;
 const double kPi = 3.14159265358979323846;
 
 // Reads `text` as a scene file whose objects are found beside the samples.
-bool read(const std::string& text, Scene& scene, std::string& error) {
+bool read(const std::string& text, Scene& scene, std::string& error, const LwsLimits& limits = {}) {
     std::vector<Step> steps{Step{}};
-    const bool ok = read_lws({"s.lws", text}, kSamples, scene, steps, error);
+    const bool ok = read_lws({"s.lws", text}, kSamples, scene, steps, error, nullptr, limits);
     EXPECT_TRUE(!ok || steps.empty());
     return ok;
 }
@@ -100,6 +100,7 @@ TEST(LwsFile, ItemsFollowTheirParentsWithPivotsInAnyOrder) {
         "AddNullObject 10000002 Arm\nObjectMotion\nNumChannels 9\n" + channel(2, {"2 0 0 0 0 0 0 0 0"}) + channel(6, {"2 0 0 0 0 0 0 0 0"}) +
         channel(7, {"2 0 0 0 0 0 0 0 0"}) + channel(8, {"2 0 0 0 0 0 0 0 0"}) + "PivotPosition 0 1 0\nParentItem 10000001\n" +
         "AddNullObject Shade\nParentItem 20000000\nObjectMotion\nNumChannels 2\n" + channel(1, {"-1 0 0 0 0 0 0 0 0"}) +
+        "ShadowOptions 7\n" + channel(0, {"9 0 0 0 0 0 0 0 0"}) +  // not its motion's: passed over
         "AddLight 20000000\nLightName Key light\nLightMotion\nNumChannels 3\n" + channel(1, {"5 0 0 0 0 0 0 0 0"}),
         "CameraMotion\nNumChannels 3\n" + channel(1, {"-2 0 0 0 0 0 0 0 0"}) + channel(2, {"-10 0 0 0 0 0 0 0 0"}) + "TargetItem 10000000\n");
     Scene s;
@@ -134,6 +135,11 @@ TEST(LwsFile, TheLensFilmAndViewComeFromZoomApertureFrameAndPixelAspect) {
     for (const auto& [t, mm] : {std::pair{0.0, 20.0}, {0.5, 30.0}, {1.5, 51.25}, {9.0, 60.0}}) EXPECT_NEAR(c.focal_length_at(t), mm, 1e-12) << t;
     EXPECT_EQ(c.focal_distance_at(0.5), 4);
     EXPECT_TRUE(s.viewports[0].width == 1200 && s.viewports[0].height == 600);
+    // Version 3 gives the frame size for the scene, wherever it stands; later versions give each camera its own.
+    for (const auto& [version, width] : {std::pair{"3", 320}, {"5", 640}}) {
+        ASSERT_TRUE(read(std::string("LWSC\n") + version + "\nAddCamera\nAddCamera\nFrameSize 320 240\n", s, error)) << error;
+        EXPECT_EQ(s.viewports[0].width, width) << version;
+    }
 }
 
 TEST(LwsFile, ObjectsAreNamedAfterTheirFilesAndLayersOnceEach) {
@@ -141,7 +147,8 @@ TEST(LwsFile, ObjectsAreNamedAfterTheirFilesAndLayersOnceEach) {
     // object's unless the scene gives one; a layer without polygons is a null object.
     const std::string text = scene_text(
         "LoadObjectLayer 1 10000000 simple_cube.lwo\nLoadObject ./simple_cube.lwo\nAddNullObject simple_cube.lwo (2)\n"
-        "AddNullObject\nLoadObjectLayer 3 hierarchy.lwo\nLoadObjectLayer 3 hierarchy.lwo\nPivotPosition 1 2 3\nLoadObject hierarchy.lwo\n");
+        "AddNullObject\nObjectMotion\n" + channel(0, {"5 0 0 0 0 0 0 0 0"}) +
+        "LoadObjectLayer 3 hierarchy.lwo\nLoadObjectLayer 3 hierarchy.lwo\nPivotPosition 1 2 3\nLoadObject hierarchy.lwo\n");
     Scene s;
     std::string error;
     ASSERT_TRUE(read(text, s, error)) << error;
@@ -156,6 +163,9 @@ TEST(LwsFile, ObjectsAreNamedAfterTheirFilesAndLayersOnceEach) {
         EXPECT_EQ(o.kind == Object::Kind::Mesh, rows[i].triangles > 0) << o.name;
     }
     EXPECT_EQ(s.objects[4].bvh, s.objects[5].bvh);  // one layer loaded twice: one hierarchy
+    EXPECT_FALSE(s.moves());  // one key is a value at every time
+    EXPECT_FALSE(read(text, s, error, {20}));
+    EXPECT_EQ(error, "s.lws:9: the objects loaded so far hold more than 20 triangles in all (the most a scene may hold)");
 }
 
 TEST(LwsFile, LargeScenesReadInTimeLinearInTheirSize) {
@@ -221,6 +231,8 @@ TEST(LwsFile, EveryRefusalNamesTheLine) {
         {"LWSC\n5\nAddCamera\nFrameSize 8200 6000\nPixelAspect 2\n",
          "s.lws:5: the camera view, the frame in square pixels (frame width x PixelAspect), would be 16400 pixels wide; at most 16384"},
         {"LWSC\n5\nAddCamera\nFrameSize 16384 1\n", "s.lws:4: the film width (ApertureHeight x frame width / frame height x PixelAspect): must be at most 1 m, not 245.76"},
+        {"LWSC\n5\nLoadObject simple_cube.lwo\nObjectMotion\nChannel 7\n{ Envelope\n 1\n Key 1e9 0 0 0 0 0 0 0 0\n}\n" + cam,
+         "s.lws:3: \"simple_cube.lwo\": scaled and moved, the object reaches beyond the scene's extent (1e9 m from the origin)"},
         {"LWSC\n5\nAddCamera\nPivotPosition 0 1 0\n", "s.lws:4: PivotPosition: the render camera turns about its own origin here; a pivot elsewhere is not read"},
         {"LWSC\n5\nAddCamera\nCurrentCamera 1\n", "s.lws:4: CurrentCamera 1 names no camera: the scene has 1 (0 to 0)"},
         {"LWSC\n5\nAddNullObject A\n", "s.lws:1: the scene has no camera (no AddCamera line)"},

@@ -104,8 +104,10 @@ void read_inputs(const CommandLine& cl, Scene& scene, std::vector<Step>& steps, 
     scene_name = source.name;
     const Progress report = [&progress](const char* stage, double f) { progress.show(stage, f); };
     // The host application's own scene files are told by their first line, not their name.
-    const auto reader = is_lws(source.text) ? read_lws : read_scene;
-    if (!reader(source, directory_of(cl.scene), scene, steps, error, &report)) throw Failure{kExitBadInput, error};
+    const std::string dir = directory_of(cl.scene);
+    if (!(is_lws(source.text) ? read_lws(source, dir, scene, steps, error, &report)
+                              : read_scene(source, dir, scene, steps, error, &report)))
+        throw Failure{kExitBadInput, error};
     progress.clear();
     const SceneNames names(scene);
     if (!cl.session.empty()) {

@@ -53,8 +53,8 @@ std::string base_name(const LwsItem& item) {
 
 class Builder {
 public:
-    Builder(const LwsFile& f, const std::string& base_dir, const Progress* progress)
-        : f_(f), base_dir_(base_dir), progress_(progress) {}
+    Builder(const LwsFile& f, const std::string& base_dir, const Progress* progress, const LwsLimits& limits)
+        : f_(f), base_dir_(base_dir), progress_(progress), limits_(limits) {}
 
     Scene build() {
         const std::vector<size_t>& cameras = f_.of_type[3];
@@ -172,8 +172,8 @@ private:
             const Object& shape = load(item, object_path(base_dir_, item.path));
             o = shape;  // its triangles, and the hierarchy shared with every other load of them
             triangles_ += o.triangles.size();
-            if (triangles_ > kMaxSceneTriangles)
-                lws_refuse(item.line, "the objects loaded so far hold more than " + std::to_string(kMaxSceneTriangles) +
+            if (triangles_ > limits_.triangles)
+                lws_refuse(item.line, "the objects loaded so far hold more than " + std::to_string(limits_.triangles) +
                                           " triangles in all (the most a scene may hold)");
         }
         o.name = base_name(item);
@@ -248,6 +248,7 @@ private:
     const LwsFile& f_;
     const std::string& base_dir_;
     const Progress* progress_;
+    const LwsLimits& limits_;
     Scene s_;
     size_t camera_ = 0;                      // the render camera's item
     std::vector<size_t> source_;             // each object's item
@@ -268,10 +269,10 @@ bool is_lws(const std::string& text) {
 }
 
 bool read_lws(const Source& source, const std::string& base_dir, Scene& scene, std::vector<Step>& session,
-              std::string& error, const Progress* progress) {
+              std::string& error, const Progress* progress, const LwsLimits& limits) {
     try {
         const LwsFile file = read_lws_items(source.text, progress);
-        scene = Builder(file, base_dir, progress).build();
+        scene = Builder(file, base_dir, progress, limits).build();
     } catch (const LwsError& e) {
         error = one_line(source.name + ":" + std::to_string(e.line) + ": " + e.what);
         return false;

@@ -29,10 +29,17 @@
 
 #include "host/program/input/progress.h"
 #include "host/program/input/source.h"
+#include "host/program/limits.h"
 #include "host/program/session/step.h"
 #include "host/scene.h"
 
 namespace host {
+
+// What the objects one scene file loads may hold in all: the documented limit unless a test
+// asks for a smaller one.
+struct LwsLimits {
+    size_t triangles = kMaxSceneTriangles;
+};
 
 // Whether `text` is a scene file of the host application: its first line is "LWSC".
 bool is_lws(const std::string& text);
@@ -40,6 +47,6 @@ bool is_lws(const std::string& text);
 // Reads a scene from `source`; object files are looked up relative to `base_dir`. On failure
 // returns false and sets `error` to one line. `session` is emptied: the file has none.
 bool read_lws(const Source& source, const std::string& base_dir, Scene& scene, std::vector<Step>& session,
-              std::string& error, const Progress* progress = nullptr);
+              std::string& error, const Progress* progress = nullptr, const LwsLimits& limits = {});
 
 }  // namespace host
