@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 budget_kb="${BUDGET_KB:-1024}"
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_geometry fuzz_host fuzz_scene fuzz_cli fuzz_lwo)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_geometry fuzz_host fuzz_scene fuzz_cli fuzz_lwo fuzz_lws)
 # The geometry library keeps its fuzzer's corpus beside its sources.
 corpus_of() { if [ "$1" = fuzz_geometry ]; then echo geometry/fuzz/corpus; else echo "fuzz/corpus/${1#fuzz_}"; fi; }
 for t in "${targets[@]}"; do

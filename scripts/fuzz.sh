@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_geometry fuzz_host fuzz_scene fuzz_cli fuzz_lwo)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_geometry fuzz_host fuzz_scene fuzz_cli fuzz_lwo fuzz_lws)
 findings="$PWD/build/fuzz/findings"
 mkdir -p "$findings" build/fuzz/logs
 # The geometry library keeps its fuzzer's corpus beside its sources.

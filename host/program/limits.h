@@ -43,6 +43,9 @@ inline constexpr double kMaxFrameRate = 1000;
 // precision, so a value that is not 0 must be at least kMinFieldValue in size.
 inline constexpr double kMaxFieldValue = 1e9;
 inline constexpr double kMinFieldValue = 1e-37;
+// An envelope key's tension, continuity and bias: the host's panels offer -1 to 1; larger ones
+// are read, within a bound that keeps every tangent finite.
+inline constexpr double kMaxShapeParameter = 1000;
 // Camera rotation angles, in degrees.
 inline constexpr double kMaxAngle = 1e6;
 // One mouse move, in pixels.
@@ -61,6 +64,13 @@ inline constexpr size_t kMaxInputBytes = size_t{1} << 30;
 inline constexpr size_t kMaxObjectPoints = size_t{1} << 25;     // 33,554,432
 inline constexpr size_t kMaxObjectTriangles = size_t{1} << 24;  // 16,777,216
 inline constexpr size_t kMaxObjectLayers = size_t{1} << 16;     // 65,536
+// The objects a scene file of the host application loads, over all of them: an object file
+// loaded many times is held once for each, so the file's own limit does not bound this.
+inline constexpr size_t kMaxSceneTriangles = size_t{1} << 25;  // 33,554,432
+// A camera's pixel aspect (a pixel's width over its height) in those files: anamorphic film
+// is 2, video formats about 0.9 to 1.5.
+inline constexpr double kMinPixelAspect = 0.1;
+inline constexpr double kMaxPixelAspect = 10;
 // Names of objects and viewports, and the other texts of a scene or session, in characters;
 // the path of a mesh file, in characters.
 inline constexpr size_t kMaxNameLength = 256;

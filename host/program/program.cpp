@@ -25,6 +25,7 @@
 #include "host/host.h"
 #include "host/program/cli.h"
 #include "host/program/input/demo_scene.h"
+#include "host/program/input/lws_reader.h"
 #include "host/program/input/scene_json.h"
 #include "host/program/input/scene_names.h"
 #include "host/program/input/session_json.h"
@@ -102,7 +103,10 @@ void read_inputs(const CommandLine& cl, Scene& scene, std::vector<Step>& steps, 
     }
     scene_name = source.name;
     const Progress report = [&progress](const char* stage, double f) { progress.show(stage, f); };
-    if (!read_scene(source, directory_of(cl.scene), scene, steps, error, &report))
+    // The host application's own scene files are told by their first line, not their name.
+    const std::string dir = directory_of(cl.scene);
+    if (!(is_lws(source.text) ? read_lws(source, dir, scene, steps, error, &report)
+                              : read_scene(source, dir, scene, steps, error, &report)))
         throw Failure{kExitBadInput, error};
     progress.clear();
     const SceneNames names(scene);

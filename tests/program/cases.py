@@ -46,6 +46,8 @@ BAD_INPUT = [
     scene_case("malformed", "s.json:3:1: malformed JSON: expected ',' or '}' in an object", '{"camera": {}\n\n"x": 1}'),
     scene_case("empty", "s.json:1:1: malformed JSON: unexpected end of the text; expected a value", ""),
     scene_case("not_utf8", "s.json:1:23: malformed JSON: the text is not UTF-8 here", b'{"objects": [], "x": "\xff"}'),
+    # The host application's own scene files are known by their first line, whatever the name.
+    scene_case("lws_by_its_first_line", "s.json:2: version 2 of the scene format is not read", "LWSC\n2\n"),
     scene_case("nan", "s.json:1:23: malformed JSON: NaN and Infinity are not JSON numbers", '{"camera": {"f_stop": NaN}}'),
     scene_case("overflow", "s.json:1:31: malformed JSON: the number 1e999 is out of the range of a double",
                '{"camera": {"focal_distance": 1e999}}'),

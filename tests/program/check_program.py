@@ -245,6 +245,15 @@ def check_json():
             fail("json_fstop_zero", f"depth of field {dof}")
         if doc["steps"][0]["marks_m"]["near"] is not None:
             fail("json_fstop_zero", "a near disc was drawn")
+    # The host application's own scene file from standard input, its object file in the folder
+    # the run starts in, played frame by frame.
+    host_files = os.path.join(ARGS.data, "host-files")
+    with open(os.path.join(host_files, "move_xz_spline.lws"), "rb") as f:
+        status, out, err = run(["--scene", "-", "--frames", "--json", "--no-pictures"], cwd=host_files, stdin=f.read())
+    doc = json.loads(out) if status == 0 else {}
+    if not doc or len(doc["shot"]["frames"]) != 120 or doc["scene"]["objects"][0]["name"] != "simple_cube.lwo":
+        fail("json_lws_from_stdin", f"exit {status}: {err!r}")
+    validate("json_lws_from_stdin", doc)
     status, out, err = run(["--json", "--scene", host_path(os.path.join(d, "missing.json"))], cwd=d)
     lines = err.decode().split("\n")
     try:

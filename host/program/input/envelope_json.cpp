@@ -8,10 +8,6 @@ namespace host {
 
 namespace {
 
-// Tension, continuity and bias: the host's panels offer -1 to 1; larger ones are read, within
-// a bound that keeps every tangent finite.
-constexpr double kMaxShapeParameter = 1000;
-
 struct Named {
     const char* name;
     int32_t code;

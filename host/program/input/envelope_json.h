@@ -20,17 +20,9 @@
 #include <string>
 
 #include "host/program/input/json_fields.h"
+#include "host/program/input/quantity.h"
 
 namespace host {
-
-// What a number stands for: its bounds and unit as given, and the factor that turns it into
-// the scene model's unit (degrees to radians, say).
-struct Quantity {
-    double lo, hi;
-    const char* unit;
-    double to_model = 1;
-    bool zero_allowed = false;  // 0 is accepted below lo (an f-stop of 0: no blur)
-};
 
 // A number within the quantity's bounds, in the model's unit.
 double quantity(const json::Value& v, const std::string& path, const Quantity& q);

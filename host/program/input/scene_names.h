@@ -50,4 +50,22 @@ void name_unnamed(std::vector<T>& list, const std::vector<bool>& unnamed, const 
     }
 }
 
+// Makes the names of `list` unique: an entry whose name an earlier one has becomes the first of
+// "NAME (2)", "NAME (3)"... that no entry has and none took before it. Work linear in the list.
+template <typename T>
+void make_names_unique(std::vector<T>& list) {
+    std::unordered_set<std::string> given, used;
+    std::unordered_map<std::string, int> next;  // the suffix to try first, for each name repeated
+    for (const T& e : list) given.insert(e.name);
+    for (T& e : list) {
+        if (used.insert(e.name).second) continue;
+        int& n = next.emplace(e.name, 2).first->second;
+        std::string name;
+        do name = e.name + " (" + std::to_string(n++) + ")";
+        while (given.count(name) || used.count(name));
+        used.insert(name);
+        e.name = std::move(name);
+    }
+}
+
 }  // namespace host
