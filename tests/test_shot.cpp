@@ -68,12 +68,18 @@ TEST(Shot, EachFramesFiguresAreTheModulesMarksAndSoftnessStartsAsTheBallPassesTh
 
 TEST(Shot, TurnsAreWorkedOutWithinTwoUnitsOfTheLastPlace) {
     // The host's own sine, cosine and arc tangent (the same bits on every platform) beside the C
-    // runtime's, over angles as far as a million degrees and directions in every quadrant.
+    // runtime's, over angles as far as a million degrees (where the runtime's are exact) and
+    // directions in every quadrant.
     auto close = [](double got, double want) {
         return std::fabs(got - want) <= 2 * (std::nextafter(std::fabs(want), INFINITY) - std::fabs(want)) + 1e-20;
     };
     std::mt19937_64 rng(5);
-    std::uniform_real_distribution<double> turn(-17453.3, 17453.3), side(-1, 1);
+#if defined(__GLIBC__)
+    const double reach = 17453.3;  // glibc's sine and cosine are correctly rounded everywhere
+#else
+    const double reach = 100;  // other runtimes' lose digits reducing large angles
+#endif
+    std::uniform_real_distribution<double> turn(-reach, reach), side(-1, 1);
     for (int i = 0; i < 20000; ++i) {
         const double x = i < 9 ? (i - 4) * 0.7853981633974483 : turn(rng);
         double s = 0, c = 0;
