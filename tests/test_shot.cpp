@@ -70,15 +70,19 @@ TEST(Shot, TurnsAreWorkedOutWithinTwoUnitsOfTheLastPlace) {
     // The host's own sine, cosine and arc tangent (the same bits on every platform) beside the C
     // runtime's, over angles as far as a million degrees (where the runtime's are exact) and
     // directions in every quadrant.
+#if defined(__GLIBC__)
+    // glibc's sine, cosine and arc tangent are correctly rounded: within two units of the last place.
+    const double reach = 17453.3;
     auto close = [](double got, double want) {
         return std::fabs(got - want) <= 2 * (std::nextafter(std::fabs(want), INFINITY) - std::fabs(want)) + 1e-20;
     };
-    std::mt19937_64 rng(5);
-#if defined(__GLIBC__)
-    const double reach = 17453.3;  // glibc's sine and cosine are correctly rounded everywhere
 #else
-    const double reach = 100;  // other runtimes' lose digits reducing large angles
+    // Other runtimes lose digits reducing an angle (their sine near a zero is off by far more
+    // than its last place): within a few units of the last place of 1 there.
+    const double reach = 100;
+    auto close = [](double got, double want) { return std::fabs(got - want) <= 1e-15; };
 #endif
+    std::mt19937_64 rng(5);
     std::uniform_real_distribution<double> turn(-reach, reach), side(-1, 1);
     for (int i = 0; i < 20000; ++i) {
         const double x = i < 9 ? (i - 4) * 0.7853981633974483 : turn(rng);
