@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Linux and Windows give the same bits: every scene of the corpus (and the built-in demo) is
+"""Linux and Windows give the same bits: every scene of the corpus (and the built-in demo, and a
+shot of the host application's own scene and object files, frame by frame) is
 played by the Linux taverin-host and by the Windows one under Wine; the transcript, the JSON,
 every picture and the report must be the same bytes once the module's path (which differs) is
 replaced by MODULE. The geometry library's digest (geometry/tests/consumer/digest.cpp) must match
@@ -52,8 +53,9 @@ def first_difference(name, a, b):
     return f"{name}: one is longer ({len(la)} and {len(lb)} lines)"
 
 
-def play(platform, scene, cwd):
-    """Plays a scene; returns {output name: bytes} with the module path replaced."""
+def play(platform, scene, cwd, more=()):
+    """Plays a scene (with `more` arguments); returns {output name: bytes} with the module path
+    replaced."""
     program, module = (ARGS.linux_program, ARGS.linux_module) if platform == "linux" else (ARGS.windows_program, ARGS.windows_module)
     prefix = [] if platform == "linux" else [ARGS.emulator]
     shown_module = module if platform == "linux" else "Z:" + module
@@ -61,7 +63,7 @@ def play(platform, scene, cwd):
     scene_args = ["--scene", os.path.relpath(scene, cwd)] if scene else []
     outputs = {}
     for kind, extra in (("transcript", ["--out", "out", "--report", "report.html"]), ("json", ["--json", "--no-pictures"])):
-        status, out, err = run(prefix + [program, "--module", shown_module] + scene_args + extra, cwd)
+        status, out, err = run(prefix + [program, "--module", shown_module] + scene_args + list(more) + extra, cwd)
         if status != 0:
             fail(f"{platform} {scene or 'demo'} ({kind}): exit status {status}: {err[:300]!r}")
             return {}
@@ -77,12 +79,15 @@ def play(platform, scene, cwd):
 def compare_scenes():
     scenes = [None] + sorted(os.path.join(ARGS.scenes, f) for f in os.listdir(ARGS.scenes) if f.endswith(".json"))
     scenes.append(os.path.join(ARGS.data, "envelope_scene.json"))
+    # A shot of the host application's own scene and object files, frame by frame.
+    scenes.append(os.path.join(ARGS.data, "host-files", "move_xz_bezier.lws"))
     for scene in scenes:
         name = os.path.basename(scene) if scene else "built-in demo"
+        more = ["--frames"] if scene and scene.endswith(".lws") else []
         base = os.path.join(ARGS.work, name)
         shutil.rmtree(base, ignore_errors=True)
-        linux = play("linux", scene, os.path.join(base, "linux"))
-        windows = play("windows", scene, os.path.join(base, "windows"))
+        linux = play("linux", scene, os.path.join(base, "linux"), more)
+        windows = play("windows", scene, os.path.join(base, "windows"), more)
         if not linux or not windows:
             continue
         if sorted(linux) != sorted(windows):
