@@ -28,7 +28,9 @@ import zipfile
 
 FAILURES = []
 # The demo's focal distance after each step (metres): the clicks on the ball and the crate.
-DEMO_FOCAL_DISTANCES = [5, 5, 7.14311, 16.970987, 16.970987, 16.970987, 16.970987, 16.970987, 16.970987, 16.970987]
+# The demo's focal distance after each step: the click on the ball at 0 s, then the one at 3 s
+# (keys the module writes, at full precision).
+DEMO_FOCAL_DISTANCES = [5, 5] + [11.014992544981] * 8 + [6.528147458044]
 RESOURCE_STRINGS = {"ProductName": "orvik Taverin", "OriginalFilename": "orvik_taverin_64.p",
                     "InternalName": "orvik_taverin", "CompanyName": "the orvik Taverin authors"}
 
