@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "host/program/input/lws_envelope.h"
 #include "host/program/input/lws_reader.h"
 
 using namespace host;
@@ -28,11 +29,11 @@ std::string scene_text(const std::string& items, const std::string& camera = "")
     return "LWSC\n5\n\nFirstFrame 0\nLastFrame 60\nFramesPerSecond 30\n\n" + items + "\nAddCamera 30000000\n" + camera;
 }
 
-// An envelope block: its keys' lines, constant behaviours.
-std::string envelope(std::initializer_list<const char*> keys) {
-    std::string s = "{ Envelope\n  " + std::to_string(keys.size()) + "\n";
-    for (const char* k : keys) s += std::string("  Key ") + k + "\n";
-    return s + "  Behaviors 1 1\n}\n";
+// An envelope block: its keys' lines and behaviours.
+std::string envelope(std::initializer_list<const char*> keys, const char* behaviors = "1 1") {
+    std::string s = "{ Envelope\n\n  " + std::to_string(keys.size()) + "\n";  // blank lines are passed over
+    for (const char* k : keys) s += std::string("  Key ") + k + " \t \n";  // so are blanks that end a line
+    return s + "  Behaviors " + behaviors + "\n}\n";
 }
 
 std::string channel(int i, std::initializer_list<const char*> keys) { return "Channel " + std::to_string(i) + "\n" + envelope(keys); }
@@ -62,7 +63,7 @@ TEST(LwsFile, EverySampleReadsAsItsLinesSay) {
         Source source;
         std::string error;
         ASSERT_TRUE(read_source(kSamples + "/" + r.file, source, error)) << error;
-        ASSERT_TRUE(is_lws(source.text)) << r.file;
+        ASSERT_TRUE(is_lws(source.text) && is_lws("LWSC \t \r\n") && !is_lws("LWSC5\n") && !is_lws("{\"LWSC\": 5}")) << r.file;
         Scene s;
         std::vector<Step> steps;
         ASSERT_TRUE(read_lws(source, kSamples, s, steps, error)) << error;
@@ -70,7 +71,8 @@ TEST(LwsFile, EverySampleReadsAsItsLinesSay) {
         const Object& o = s.objects[0];
         Vec3 lo, hi;
         o.own_bounds(lo, hi);
-        EXPECT_TRUE(o.name == "simple_cube.lwo" && o.kind == Object::Kind::Mesh && o.triangles.size() == 12) << r.file;
+        EXPECT_TRUE(o.name == "simple_cube.lwo" && o.kind == Object::Kind::Mesh && o.triangles.size() == 12 &&
+                    o.file == kSamples + "/simple_cube.lwo") << r.file;
         EXPECT_TRUE(lo.x == -1.45f && lo.y == 0 && lo.z == -1.2f && hi.x == 1.25f && hi.y == 1.9f && hi.z == 0.9f) << r.file;
         EXPECT_TRUE(s.frames.first == 1 && s.frames.last == r.last && s.frames.per_second == 30 && s.time == r.time) << r.file;
         const Camera& c = s.camera;
@@ -78,7 +80,8 @@ TEST(LwsFile, EverySampleReadsAsItsLinesSay) {
                     c.focal_distance == 1 && c.flags == 0 && c.name == "Camera") << r.file;
         EXPECT_TRUE(c.position.x == -0.10000002384185791 && c.position.y == 0.94999998807907104 && c.position.z == -6.384000301361084) << r.file;
         EXPECT_TRUE(s.viewports.size() == 2 && s.viewports[0].type == kViewCamera && s.viewports[0].width == 640 &&
-                    s.viewports[0].height == 480 && s.viewports[1].type == kViewTop) << r.file;
+                    s.viewports[0].height == 480 && s.viewports[1].type == kViewTop && s.viewports[1].width == 640 &&
+                    s.viewports[1].height == 480) << r.file;
         for (const At& a : r.at) {
             const Vec3 p = s.world_at(0, a.frame / 30.0).t;
             EXPECT_TRUE(std::isnan(a.x) || std::fabs(p.x - a.x) < 1e-9) << r.file << " frame " << a.frame << ": " << p.x;
@@ -101,7 +104,7 @@ TEST(LwsFile, ItemsFollowTheirParentsWithPivotsInAnyOrder) {
         channel(7, {"2 0 0 0 0 0 0 0 0"}) + channel(8, {"2 0 0 0 0 0 0 0 0"}) + "PivotPosition 0 1 0\nParentItem 10000001\n" +
         "AddNullObject Shade\nParentItem 20000000\nObjectMotion\nNumChannels 2\n" + channel(1, {"-1 0 0 0 0 0 0 0 0"}) +
         "ShadowOptions 7\n" + channel(0, {"9 0 0 0 0 0 0 0 0"}) +  // not its motion's: passed over
-        "AddLight 20000000\nLightName Key light\nLightMotion\nNumChannels 3\n" + channel(1, {"5 0 0 0 0 0 0 0 0"}),
+        "AddLight 20000000\nLightName Key light\nLightColor 1 1 1\nLightMotion\nNumChannels 3\n" + channel(1, {"5 0 0 0 0 0 0 0 0"}),
         "CameraMotion\nNumChannels 3\n" + channel(1, {"-2 0 0 0 0 0 0 0 0"}) + channel(2, {"-10 0 0 0 0 0 0 0 0"}) + "TargetItem 10000000\n");
     Scene s;
     std::string error;
@@ -121,24 +124,46 @@ TEST(LwsFile, ItemsFollowTheirParentsWithPivotsInAnyOrder) {
 TEST(LwsFile, TheLensFilmAndViewComeFromZoomApertureFrameAndPixelAspect) {
     // H = 0.02 m: the focal length is 10 mm per unit of zoom. The zoom runs linearly from 2 to
     // 4 in the first second, then by Hermite to 6 (incoming tangent 1): at 1.5 s, with the linear
-    // key's outgoing tangent (4 - 2 + 2) / 2 = 2, it is 5 + 2/8 - 1/8. The film is 0.02 x 800 /
-    // 600 x 1.5 = 0.04 m wide, and the camera view shows the frame in square pixels.
+    // key's outgoing tangent (4 - 2 + 2) / 2 = 2, it is 5 + 2/8 - 1/8; before the first key it is
+    // reset to 0 (a focal length of 0.1 mm at least). The focal distance runs from 3 to 5 m, on at
+    // its slope before, reset after (a micrometre). The film is 0.02 x 800 / 600 x 1.5 = 0.04 m
+    // wide, and the camera view shows the frame in square pixels. An object follows camera 0.
     const std::string camera = "CameraName Main\nZoomFactor (envelope)\n" +
-                               envelope({"2 0 0 0 0 0 0 0 0", "4 1 3 0 0 0 0 0 0", "6 2 1 0 0 0 1 0 0"}) +
+                               envelope({"2 0 0 0 0 0 0 0 0", "4 1 3 0 0 0 0 0 0", "6 2 1 0 0 0 1 0 0"}, "0 1") +
                                "FrameSize 800 600\nPixelAspect 1.5\nApertureHeight 0.02\nFocalDistance (envelope)\n" +
-                               envelope({"3 0 0 0 0 0 0 0 0", "5 1 3 0 0 0 0 0 0"}) + "LensFStop 0\nDepthOfField 1\n";
+                               envelope({"3 0 0 0 0 0 0 0 0", "5 1 3 0 0 0 0 0 0"}, "5 0") + "LensFStop 0\nDepthOfField 1\n";
     Scene s;
     std::string error;
-    ASSERT_TRUE(read(scene_text("", "CameraName Other\nAddCamera\n" + camera + "CurrentCamera 1\n"), s, error)) << error;
+    ASSERT_TRUE(read(scene_text("AddNullObject Rig\nParentItem 30000000\n", "CameraName Other\nAddCamera\n" + camera + "CurrentCamera 1\n"), s, error)) << error;
+    EXPECT_TRUE(s.objects.size() == 2 && s.objects[0].motion.parent == 1 && s.objects[1].name == "Other");
     const Camera& c = s.camera;
     EXPECT_TRUE(c.name == "Main" && c.film_height == 0.02 && std::fabs(c.film_width - 0.04) < 1e-15 && c.f_stop == 0 && c.flags == kCameraDofFlag);
-    for (const auto& [t, mm] : {std::pair{0.0, 20.0}, {0.5, 30.0}, {1.5, 51.25}, {9.0, 60.0}}) EXPECT_NEAR(c.focal_length_at(t), mm, 1e-12) << t;
-    EXPECT_EQ(c.focal_distance_at(0.5), 4);
+    for (const auto& [t, mm] : {std::pair{-1.0, 0.1}, {0.0, 20.0}, {0.5, 30.0}, {1.5, 51.25}, {9.0, 60.0}})
+        EXPECT_NEAR(c.focal_length_at(t), mm, 1e-12) << t;
+    EXPECT_TRUE(c.focal_distance_at(-1) == 1 && c.focal_distance_at(0.5) == 4 && c.focal_distance_at(2) == 1e-6);
     EXPECT_TRUE(s.viewports[0].width == 1200 && s.viewports[0].height == 600);
     // Version 3 gives the frame size for the scene, wherever it stands; later versions give each camera its own.
     for (const auto& [version, width] : {std::pair{"3", 320}, {"5", 640}}) {
         ASSERT_TRUE(read(std::string("LWSC\n") + version + "\nAddCamera\nAddCamera\nFrameSize 320 240\n", s, error)) << error;
         EXPECT_EQ(s.viewports[0].width, width) << version;
+    }
+}
+
+TEST(LwsFile, ScaledEnvelopesGiveTheirValuesScaledAtEveryTime) {
+    // Every shape as a span's end and as a first key, with its parameters: scaled by 7.5, the
+    // envelope gives 7.5 times what it gave, between keys and beyond them.
+    Envelope e;
+    e.post = Behavior::Linear;
+    e.append({0, 1, SpanShape::Bezier2D, {0, 0, 0.2, 0.7}});
+    const SpanShape shapes[] = {SpanShape::Tcb, SpanShape::Hermite, SpanShape::Bezier, SpanShape::Linear,
+                                SpanShape::Stepped, SpanShape::Bezier2D, SpanShape::Hermite};
+    for (int i = 0; i < 7; ++i) e.append({i + 1.0, std::sin(i + 2.0), shapes[i], {0.3, -0.2, 0.1, 1.5 - i, 0.5 * i, 0}});
+    Envelope scaled = e;
+    scale_values(scaled, 7.5);
+    for (double t = -1; t < 10; t += 0.37) {
+        double a = 0, b = 0;
+        ASSERT_TRUE(e.evaluate(t, a) && scaled.evaluate(t, b));
+        EXPECT_NEAR(b, 7.5 * a, 1e-12) << t;
     }
 }
 
@@ -148,21 +173,22 @@ TEST(LwsFile, ObjectsAreNamedAfterTheirFilesAndLayersOnceEach) {
     const std::string text = scene_text(
         "LoadObjectLayer 1 10000000 simple_cube.lwo\nLoadObject ./simple_cube.lwo\nAddNullObject simple_cube.lwo (2)\n"
         "AddNullObject\nObjectMotion\n" + channel(0, {"5 0 0 0 0 0 0 0 0"}) +
-        "LoadObjectLayer 3 hierarchy.lwo\nLoadObjectLayer 3 hierarchy.lwo\nPivotPosition 1 2 3\nLoadObject hierarchy.lwo\n");
+        "LoadObjectLayer 3 hierarchy.lwo\nLoadObjectLayer 3 hierarchy.lwo\nPivotPosition 1 2 3\nLoadObject hierarchy.lwo\n"
+        "AddNullObject 12345678\n");  // an item's ID only when more of the line follows
     Scene s;
     std::string error;
     ASSERT_TRUE(read(text, s, error)) << error;
     const struct { const char* name; size_t triangles; Vec3 pivot; } rows[] = {
         {"simple_cube.lwo", 12, {}}, {"simple_cube.lwo (3)", 12, {}}, {"simple_cube.lwo (2)", 0, {}}, {"Null", 0, {}},
-        {"hierarchy.lwo layer 3", 12, {0.8f, 0, 1.35f}}, {"hierarchy.lwo layer 3 (2)", 12, {1, 2, 3}}, {"hierarchy.lwo", 564, {}}};
+        {"hierarchy.lwo layer 3", 12, {0.8f, 0, 1.35f}}, {"hierarchy.lwo layer 3 (2)", 12, {1, 2, 3}}, {"hierarchy.lwo", 564, {}}, {"12345678", 0, {}}};
     ASSERT_EQ(s.objects.size(), std::size(rows));
     for (size_t i = 0; i < std::size(rows); ++i) {
         const Object& o = s.objects[i];
         EXPECT_TRUE(o.name == rows[i].name && o.triangles.size() == rows[i].triangles && o.pivot.x == rows[i].pivot.x &&
                     o.pivot.y == rows[i].pivot.y && o.pivot.z == rows[i].pivot.z) << o.name;
-        EXPECT_EQ(o.kind == Object::Kind::Mesh, rows[i].triangles > 0) << o.name;
+        EXPECT_EQ(o.kind, rows[i].triangles > 0 ? Object::Kind::Mesh : Object::Kind::Null) << o.name;
     }
-    EXPECT_EQ(s.objects[4].bvh, s.objects[5].bvh);  // one layer loaded twice: one hierarchy
+    EXPECT_TRUE(s.objects[4].bvh && s.objects[4].bvh == s.objects[5].bvh);  // one layer loaded twice: one hierarchy
     EXPECT_FALSE(s.moves());  // one key is a value at every time
     EXPECT_FALSE(read(text, s, error, {20}));
     EXPECT_EQ(error, "s.lws:9: the objects loaded so far hold more than 20 triangles in all (the most a scene may hold)");
@@ -172,7 +198,7 @@ TEST(LwsFile, LargeScenesReadInTimeLinearInTheirSize) {
     // 50,000 null objects of one name, each moving with the last (named by its item number),
     // and a focal-distance envelope of 50,000 keys: names, item numbers and keys are each
     // checked in constant time, not against everything before them.
-    const int n = 50000;
+    const int n = 0xC3AF;  // 50,095: the last object's item number 1000C3AF
     std::string items, keys;
     char last[16];
     std::snprintf(last, sizeof last, "1%07X", n);
@@ -185,7 +211,8 @@ TEST(LwsFile, LargeScenesReadInTimeLinearInTheirSize) {
     Scene s;
     std::string error;
     ASSERT_TRUE(read(scene_text(items, "FocalDistance (envelope)\n{ Envelope\n" + std::to_string(n) + "\n" + keys + "}\n"), s, error)) << error;
-    EXPECT_TRUE(s.objects.size() == n + 1u && s.objects[n - 1].name == "N (" + std::to_string(n) + ")" && s.objects[n].name == "N (50001)");
+    EXPECT_TRUE(s.objects.size() == n + 1u && s.objects[n - 1].name == "N (" + std::to_string(n) + ")" && s.objects[n].name == "N (50096)" &&
+                s.objects[0].motion.parent == n);
     EXPECT_EQ(s.camera.focal_envelope()->keys.size(), size_t{n});
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
@@ -193,7 +220,7 @@ TEST(LwsFile, LargeScenesReadInTimeLinearInTheirSize) {
 TEST(LwsFile, EveryRefusalNamesTheLine) {
     const std::string cam = "\nAddCamera\n";
 #if defined(_WIN32)
-    const std::string absent = "Nowhere:/objects/cube.lwo";
+    const std::string absent = "W:/objects/cube.lwo";
 #else
     const std::string absent = "/objects/cube.lwo";
 #endif
@@ -205,12 +232,13 @@ TEST(LwsFile, EveryRefusalNamesTheLine) {
          "s.lws:4: \"A\": ParentItem 10000001: the item is among its own parents"},
         {"LWSC\n5\nAddNullObject A\nParentItem 10000005\n" + cam, "s.lws:4: \"A\": ParentItem 10000005 names no item: the scene has 1 object"},
         {"LWSC\n5\nAddCamera\nTargetItem 20000000\n", "s.lws:4: the camera \"Camera\": TargetItem 20000000 names no item: the scene has no lights"},
+        {"LWSC\n5\nAddCamera\nParentItem 30000000\n", "s.lws:4: the camera \"Camera\": ParentItem 30000000: the item is among its own parents"},
         {"LWSC\n5\nAddNullObject A\nParentItem 40000000\n" + cam,
          "s.lws:4: \"A\": ParentItem 40000000 is a bone; bones are not read, so what moves with one cannot be placed"},
         {"LWSC\n5\nAddNullObject A\nParentItem 1000000x\n" + cam, "s.lws:4: ParentItem: \"1000000x\" is not an item number (eight hexadecimal digits)"},
         {"LWSC\n5\nLoadObjectLayer 2 simple_cube.lwo\n" + cam,
          "s.lws:3: LoadObjectLayer \"simple_cube.lwo\": " + kSamples + "/simple_cube.lwo: has no layer 2 (LoadObjectLayer loads its layers as 1)"},
-        {"LWSC\n5\nLoadObject Nowhere:objects/cube.lwo\n" + cam, "s.lws:3: LoadObject \"Nowhere:objects/cube.lwo\": " + absent + ": no such file"},
+        {"LWSC\n5\nLoadObject W:objects/cube.lwo\n" + cam, "s.lws:3: LoadObject \"W:objects/cube.lwo\": " + absent + ": no such file"},
         {"LWSC\n5\nAddNullObject A\nObjectMotion\nChannel 0\n{ Envelope\n 1\n Key 1 0 0 0 0\n}\n" + cam, "s.lws:8: Key: a number is missing"},
         {"LWSC\n5\nAddNullObject A\nObjectMotion\nChannel 0\n{ Envelope\n 1\n Key 1 0 7 0 0 0 0 0 0\n}\n" + cam,
          "s.lws:8: Key: its shape: must be a whole number from 0 to 5, not 7"},
@@ -223,6 +251,16 @@ TEST(LwsFile, EveryRefusalNamesTheLine) {
         {"LWSC\n5\nAddNullObject A\nObjectMotion\nChannel 2\n{ Envelope\n 3\n Key 1 0 0 0 0 0 0 0 0\n}\n" + cam,
          "s.lws:6: Channel 2: the envelope says it has 3 keys but holds 1"},
         {"LWSC\n5\nAddNullObject A\nObjectMotion\nChannel 9\n", "s.lws:5: Channel: must be a whole number from 0 to 8, not 9"},
+        {"LWSC\n5\nAddNullObject A\nObjectMotion\nChannel 3\n{ Envelope\n 1\n Key 2e4 0 0 0 0 0 0 0 0\n}\n" + cam,
+         "s.lws:8: Channel 3: the key's value: must be at most 17453.292519943294 radians, not 20000"},
+        {"LWSC\n5\nAddNullObject A\nObjectMotion\nChannel 0\n{ Envelope\n 1\n Key 1 0 0 2000 0 0 0 0 0\n}\n" + cam,
+         "s.lws:8: Channel 0: the key's tension, continuity or bias: must be from -1000 to 1000, not 2000"},
+        {"LWSC\n5\nAddNullObject A\nObjectMotion\nChannel 0\n{ Envelope\n 1\n Key 1 0 5 0 0 0 -2e9 0 0\n}\n" + cam,
+         "s.lws:8: Channel 0: the key's handle value offset: must be from -1000000000 to 1000000000, not -2000000000"},
+        {"LWSC\n5\nAddNullObject A\nObjectMotion\nChannel 0\n{ Envelope\n 0\n Behaviors 1 6\n}\n" + cam,
+         "s.lws:8: Behaviors: the behaviour after the last key: must be a whole number from 0 to 5, not 6"},
+        {"LWSC\n5\nAddNullObject " + std::string(257, 'n') + "\n", "s.lws:3: AddNullObject: its name: longer than 256 characters"},
+        {"LWSC\r\n5\r\nAddCamera\r\nDepthOfField 2\r\n", "s.lws:4: DepthOfField: must be a whole number from 0 to 1, not 2"},
         {"LWSC\n5\nAddCamera\nZoomFactor 0\n", "s.lws:4: the focal length from ZoomFactor (1000 x ZoomFactor x ApertureHeight / 2): must be at least 0.1 mm, not 0"},
         {"LWSC\n5\nAddCamera\nZoomFactor (envelope)\n{ Envelope\n 1\n Key 2e6 0 0 0 0 0 0 0 0\n}\n",
          "s.lws:7: the focal length from ZoomFactor (1000 x ZoomFactor x ApertureHeight / 2): must be at most 10000 mm, not 15000000"},
@@ -231,12 +269,14 @@ TEST(LwsFile, EveryRefusalNamesTheLine) {
         {"LWSC\n5\nAddCamera\nFrameSize 8200 6000\nPixelAspect 2\n",
          "s.lws:5: the camera view, the frame in square pixels (frame width x PixelAspect), would be 16400 pixels wide; at most 16384"},
         {"LWSC\n5\nAddCamera\nFrameSize 16384 1\n", "s.lws:4: the film width (ApertureHeight x frame width / frame height x PixelAspect): must be at most 1 m, not 245.76"},
-        {"LWSC\n5\nLoadObject simple_cube.lwo\nObjectMotion\nChannel 7\n{ Envelope\n 1\n Key 1e9 0 0 0 0 0 0 0 0\n}\n" + cam,
+        {"LWSC\n5\nLoadObject simple_cube.lwo\nObjectMotion\nChannel 1\n{ Envelope\n 1\n Key 3e8 0 0 0 0 0 0 0 0\n}\n"  // 1.9 x 4e8 + 3e8 m
+         "Channel 6\n{ Envelope\n 1\n Key 4e8 0 0 0 0 0 0 0 0\n}\n" + cam,
          "s.lws:3: \"simple_cube.lwo\": scaled and moved, the object reaches beyond the scene's extent (1e9 m from the origin)"},
         {"LWSC\n5\nAddCamera\nPivotPosition 0 1 0\n", "s.lws:4: PivotPosition: the render camera turns about its own origin here; a pivot elsewhere is not read"},
         {"LWSC\n5\nAddCamera\nCurrentCamera 1\n", "s.lws:4: CurrentCamera 1 names no camera: the scene has 1 (0 to 0)"},
         {"LWSC\n5\nAddNullObject A\n", "s.lws:1: the scene has no camera (no AddCamera line)"},
         {"LWSC\n5\nFirstFrame 10\nLastFrame 9\n" + cam, "s.lws:4: LastFrame: must not be before the first frame (10)"},
+        {"LWSC\n5\nFirstFrame 0\nLastFrame 100000\n" + cam, "s.lws:4: LastFrame: a shot of at most 100000 frames"},
         {"LWSC\n5\nFramesPerSecond nan\n", "s.lws:3: FramesPerSecond: \"nan\" is not a finite number"},
         {"LWSC\n5\n{ Settings\n { More\n }\n", "s.lws:3: the block \"{ Settings\" opened here is not closed"},
         {"LWSC\n5\n}\n", "s.lws:3: a \"}\" that closes no block"},

@@ -253,7 +253,8 @@ def check_json():
     doc = json.loads(out) if status == 0 else {}
     if not doc or len(doc["shot"]["frames"]) != 120 or doc["scene"]["objects"][0]["name"] != "simple_cube.lwo":
         fail("json_lws_from_stdin", f"exit {status}: {err!r}")
-    validate("json_lws_from_stdin", doc)
+    else:
+        validate("json_lws_from_stdin", doc)
     status, out, err = run(["--json", "--scene", host_path(os.path.join(d, "missing.json"))], cwd=d)
     lines = err.decode().split("\n")
     try:

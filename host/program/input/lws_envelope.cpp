@@ -62,7 +62,6 @@ LwsEnvelope read_lws_envelope(LwsLines& lines, const LwsLine& owner, const std::
     if (!lines.next(open) || !opens_block(open) || block_name(open) != "Envelope")
         lws_refuse(owner.number, what + ": an envelope block (\"{ Envelope\") must follow on the next line");
     LwsEnvelope out;
-    out.line = open.number;
     LwsLine count;
     double n = -1;
     const bool more = lines.next(count);

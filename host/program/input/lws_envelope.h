@@ -28,7 +28,6 @@ namespace host {
 struct LwsEnvelope {
     std::unique_ptr<Envelope> envelope;  // null when it has no keys (its value is then 0)
     std::vector<size_t> key_lines;       // the line of each key
-    size_t line = 0;                     // the line that opens it
 };
 
 // Reads the envelope block that must open on the line after `owner` (a "Channel" line, or a
