@@ -57,12 +57,13 @@ TEST(JsonReader, ReadsValuesWithTheirPlaces) {
     EXPECT_TRUE(list.items[0].boolean);
     EXPECT_EQ(list.items[1].type, json::Value::Type::Null);
     EXPECT_EQ(list.items[2].number, -5.0);
+    const size_t offset = list.items[2].offset;  // `v` is read again below
     // A number too small for a double is 0 with its sign, as to any reader; subnormals keep their value.
     ASSERT_TRUE(json::parse("[1e-400, -123456e-330, 1e-99999999999999999999, 1e-311, 0." + std::string(400, '0') + "1e50]", v, e)) << e.what;
     EXPECT_TRUE(v.items[0].number == 0 && std::signbit(v.items[1].number) && v.items[1].number == 0 && v.items[2].number == 0);
     EXPECT_TRUE(v.items[3].number == 1e-311 && v.items[4].number == 0);
     int line = 0, column = 0;
-    json::position(text, list.items[2].offset, line, column);
+    json::position(text, offset, line, column);
     EXPECT_EQ(line, 3);
     EXPECT_EQ(column, 24);
 }
