@@ -213,7 +213,7 @@ TEST(LwsFile, ObjectsAreNamedAfterTheirFilesAndLayersOnceEach) {
     EXPECT_EQ(error, "s.lws:9: the objects loaded so far hold more than 20 triangles in all (the most a scene may hold)");
 }
 
-TEST(LwsFile, LargeScenesReadInTimeLinearInTheirSize) {
+TEST(LwsFile, LargeInputsReadInTimeLinearInTheirSize) {
     // 50,000 null objects of one name, each moving with the last (named by its item number),
     // and a focal-distance envelope of 50,000 keys: names, item numbers and keys are each
     // checked in constant time, not against everything before them.
