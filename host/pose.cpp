@@ -16,6 +16,28 @@ Affine local_transform(const double n[9], Vec3 pivot) {
            scaling({n[kScaleX], n[kScaleY], n[kScaleZ]}) * shift(pivot * -1.0);
 }
 
+// The channels' limits (scene.h): the scene's extent, and the smallest and largest scale.
+constexpr double kExtent = 1e9, kSmallestScale = 1e-6;
+
+double clamped(double v, double lo, double hi) { return std::fmin(std::fmax(v, lo), hi); }
+
+// Each number stays within its limits, but a chain of parents composes them: a child a metre
+// beyond a parent at the edge of the scene's extent, or scales multiplied level after level,
+// would carry an item beyond it (and a deep enough chain beyond a double's range). So at each
+// level the item's axes are kept between the smallest and the largest scale in length, and its
+// place (where its pivot lands) within the extent. What lies within all this is left as it is.
+void keep_within_extent(Affine& w, Vec3 pivot) {
+    for (int j = 0; j < 3; ++j) {
+        const double len = std::sqrt(w.m[0][j] * w.m[0][j] + w.m[1][j] * w.m[1][j] + w.m[2][j] * w.m[2][j]);
+        const double k = len > 0 ? clamped(len, kSmallestScale, kExtent) / len : 1;
+        if (k != 1)
+            for (auto& row : w.m) row[j] *= k;
+    }
+    const Vec3 p = w.point(pivot);
+    w.t = w.t + Vec3{clamped(p.x, -kExtent, kExtent) - p.x, clamped(p.y, -kExtent, kExtent) - p.y,
+                     clamped(p.z, -kExtent, kExtent) - p.z};
+}
+
 }  // namespace
 
 double Channel::at(double time, double otherwise) const {
@@ -66,6 +88,7 @@ void Scene::numbers_at(int item, double t, double n[9], Vec3& pivot) const {
 Affine Scene::chain_at(int item, double t, bool aim_first) const {
     // Up the chain of parents, each item's own transform put in front of what is below it.
     Affine w;
+    Vec3 own_pivot;
     for (int i = item, steps = 0; steps <= static_cast<int>(objects.size()); ++steps) {
         const Motion& m = i < 0 ? camera.motion : objects[static_cast<size_t>(i)].motion;
         double n[9];
@@ -80,7 +103,9 @@ Affine Scene::chain_at(int item, double t, bool aim_first) const {
             const Vec3 d = parent.inverse().point(at) - Vec3{n[kX], n[kY], n[kZ]};
             if (length(d) > 0) aim(d, n[kHeading], n[kPitch]);
         }
+        if (steps == 0) own_pivot = pivot;
         w = steps == 0 ? local_transform(n, pivot) : local_transform(n, pivot) * w;
+        if (steps > 0) keep_within_extent(w, own_pivot);
         if (m.parent < 0 || static_cast<size_t>(m.parent) >= objects.size()) break;
         i = m.parent;
     }

@@ -121,6 +121,25 @@ TEST(LwsFile, ItemsFollowTheirParentsWithPivotsInAnyOrder) {
     EXPECT_NEAR(s.camera.pitch, 0, 1e-12);
 }
 
+TEST(LwsFile, ChainsOfParentsKeepTheirItemsWithinTheScenesExtent) {
+    // Each number is within its limits, but not what a chain makes of them: the camera 5 m
+    // beyond an object at the edge of the extent stops at the edge; 40 objects each scaled 1e9
+    // and each the parent of the next would make a scale of 1e360, beyond a double's range.
+    std::string text = "AddNullObject Edge\nObjectMotion\n" + channel(0, {"1e9 0 0 0 0 0 0 0 0"});
+    for (int i = 1; i <= 40; ++i) {
+        char parent[16];
+        std::snprintf(parent, sizeof parent, "1%07X", i - 1);
+        text += "AddNullObject Big\nObjectMotion\n" + channel(6, {"1e9 0 0 0 0 0 0 0 0"}) + channel(7, {"1 0 0 0 0 0 0 0 0"}) +
+                "ParentItem " + parent + "\n";
+    }
+    Scene s;
+    std::string error;
+    ASSERT_TRUE(read(scene_text(text, "ParentItem 10000000\nCameraMotion\n" + channel(0, {"5 0 0 0 0 0 0 0 0"})), s, error)) << error;
+    EXPECT_EQ(s.camera.position.x, 1e9);
+    const Affine w = s.world_at(40, 0);
+    EXPECT_TRUE(w.m[0][0] == 1e9 && w.m[1][1] == 1 && w.t.x == 1e9) << w.m[0][0] << " " << w.t.x;
+}
+
 TEST(LwsFile, TheLensFilmAndViewComeFromZoomApertureFrameAndPixelAspect) {
     // H = 0.02 m: the focal length is 10 mm per unit of zoom. The zoom runs linearly from 2 to
     // 4 in the first second, then by Hermite to 6 (incoming tangent 1): at 1.5 s, with the linear
@@ -194,7 +213,7 @@ TEST(LwsFile, ObjectsAreNamedAfterTheirFilesAndLayersOnceEach) {
     EXPECT_EQ(error, "s.lws:9: the objects loaded so far hold more than 20 triangles in all (the most a scene may hold)");
 }
 
-TEST(LwsFile, LargeScenesReadInTimeLinearInTheirSize) {
+TEST(LwsFile, LargeInputsReadInTimeLinearInTheirSize) {
     // 50,000 null objects of one name, each moving with the last (named by its item number),
     // and a focal-distance envelope of 50,000 keys: names, item numbers and keys are each
     // checked in constant time, not against everything before them.

@@ -183,6 +183,8 @@ std::string help_text() {
            std::to_string(kMaxFrames) + " a shot, " + plain(kMinFrameRate) + " to " + plain(kMaxFrameRate) + " a second\n"
            "  names                                at most " + std::to_string(kMaxNameLength) + " characters\n"
            "  concave OBJ polygons                 at most " + std::to_string(kMaxConcaveCorners) + " corners\n"
+           "  pixel aspect (.lws)                  " + plain(kMinPixelAspect) + " to " + plain(kMaxPixelAspect) + "\n"
+           "  triangles a .lws scene loads         at most " + std::to_string(kMaxSceneTriangles) + " in all\n"
            "Files may start with a UTF-8 byte order mark; text in UTF-16 or UTF-32 is refused.\n";
 }
 
